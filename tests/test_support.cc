@@ -1,5 +1,9 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
+#include "reader/config_reader.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -49,4 +53,76 @@ std::string make_temp_dir() {
   buffer.push_back('\0');
   if (mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   return buffer.data();
+}
+
+bool committed_record::operator==(const committed_record &other) const {
+  return path == other.path && name == other.name && data_type == other.data_type &&
+         bit_size_text == other.bit_size_text && bit_offs_text == other.bit_offs_text &&
+         byte_size_text == other.byte_size_text && comment == other.comment &&
+         bit_size == other.bit_size && bit_offs == other.bit_offs && byte_size == other.byte_size;
+}
+
+committed_record copy_out(const variable_record &record) {
+  return committed_record{
+      std::string(record.element_path, strnlen(record.element_path, element_path_size)),
+      record.name,
+      record.data_type,
+      record.bit_size_text,
+      record.bit_offs_text,
+      record.byte_size_text,
+      record.comment != nullptr ? record.comment : "(null)",
+      record.bit_size,
+      record.bit_offs,
+      record.byte_size,
+  };
+}
+
+parse_result parse_document(const std::string &text, size_t chunk_size) {
+  if (chunk_size == 0) chunk_size = text.size() + 1;
+  variable_record head;
+  variable_record scratch;
+  parse_context context;
+  begin_parse(&context, &head, &scratch);
+  XML_Parser parser = create_config_parser(&context);
+  parse_result result{{}, "", true, ""};
+  testing::internal::CaptureStdout();
+  size_t at = 0;
+  for (;;) {
+    size_t piece = std::min(chunk_size, text.size() - at);
+    int is_final = at + piece == text.size();
+    if (XML_Parse(parser, text.data() + at, static_cast<int>(piece), is_final) == XML_STATUS_ERROR) {
+      result.well_formed = false;
+      result.error = XML_ErrorString(XML_GetErrorCode(parser));
+      break;
+    }
+    at += piece;
+    if (is_final) break;
+  }
+  result.printed = testing::internal::GetCapturedStdout();
+  for (const variable_record *record : walk_list(&head)) result.records.push_back(copy_out(*record));
+  std::free(scratch.comment);
+  XML_ParserFree(parser);
+  release_list(&head);
+  return result;
+}
+
+std::ostream &operator<<(std::ostream &out, const committed_record &record) {
+  return out << "{path \"" << record.path << "\" name \"" << record.name << "\" type \""
+             << record.data_type << "\" size \"" << record.bit_size_text << "\"=" << record.bit_size
+             << " offs \"" << record.bit_offs_text << "\"=" << record.bit_offs << " bytes \""
+             << record.byte_size_text << "\"=" << record.byte_size << " comment \"" << record.comment
+             << "\"}";
+}
+
+parse_result parse_every_way(const std::string &text) {
+  parse_result whole = parse_document(text);
+  for (size_t chunk_size : {1, 2, 3, 7, 64, 512}) {
+    SCOPED_TRACE("chunk size " + std::to_string(chunk_size));
+    parse_result pieces = parse_document(text, chunk_size);
+    EXPECT_EQ(pieces.records, whole.records);
+    EXPECT_EQ(pieces.printed, whole.printed);
+    EXPECT_EQ(pieces.well_formed, whole.well_formed);
+    EXPECT_EQ(pieces.error, whole.error);
+  }
+  return whole;
 }
