@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "test_support.h"
@@ -39,7 +40,10 @@ class HeaderWriterTest : public ::testing::Test {
     dir_ = make_temp_dir();
     path_ = dir_ + "/out.h";
   }
-  void TearDown() override { release_list(&head_); }
+  void TearDown() override {
+    release_list(&head_);
+    std::filesystem::remove_all(dir_);
+  }
 
   // Writes the header for these records and returns its text.
   std::string write(const std::vector<record_spec> &records) {

@@ -103,7 +103,8 @@ static int write_variable_group(FILE *file, const char *kind, const char *object
   return 0;
 }
 
-static int write_header_body(FILE *file, const variable_record *head, write_report *report) {
+int write_header(FILE *file, const variable_record *head, write_report *report) {
+  *report = write_report{};
   if (std::fputs(header_prologue, file) < 0) return -1;
   int input_number = 0;
   int output_number = 0;
@@ -129,14 +130,14 @@ static int write_header_body(FILE *file, const variable_record *head, write_repo
 }
 
 int write_header_file(const char *path, const variable_record *head, write_report *report) {
-  *report = write_report{};
   errno = 0;
   FILE *file = open_header(path);
   if (file == nullptr) {
+    *report = write_report{};
     report->error_number = errno != 0 ? errno : EIO;
     return -1;
   }
-  int result = write_header_body(file, head, report);
+  int result = write_header(file, head, report);
   int error_number = errno;
   // Buffered writes fail late: the close flushes them and must succeed too.
   if (std::fclose(file) != 0 && result == 0) {

@@ -3,6 +3,8 @@
 #ifndef PIDEFGEN_WRITER_HEADER_WRITER_H
 #define PIDEFGEN_WRITER_HEADER_WRITER_H
 
+#include <cstdio>
+
 #include "driver/variable_record.h"
 
 extern const char input_variable_path[];
@@ -25,6 +27,10 @@ void format_name_literal(const char *name, char literal[name_literal_size]);
 // True when the path field holds exactly text (the field's text ends at the
 // first NUL or at the end of the field).
 bool element_path_is(const char *element_path, const char *text);
+
+// Writes the header for the list that starts at head to an open stream.
+// Returns 0, or -1 when a write failed (errno says why).
+int write_header(FILE *file, const variable_record *head, write_report *report);
 
 // Creates or truncates the header file and writes the header for the list
 // that starts at head. Returns 0, or -1 when the file could not be opened

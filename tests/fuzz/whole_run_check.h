@@ -1,0 +1,17 @@
+// Runs the whole path of a run on a document's bytes and checks what comes
+// out: the reader on a file, the same document parsed in other pieces, and
+// a header whose every line must parse back to the records it lists.
+#ifndef PIDEFGEN_TESTS_FUZZ_WHOLE_RUN_CHECK_H
+#define PIDEFGEN_TESTS_FUZZ_WHOLE_RUN_CHECK_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Returns an empty text when every check holds, else what failed.
+std::string check_whole_run(const uint8_t *data, size_t size);
+
+// Checks a header text against the list it was written from.
+std::string check_header_text(const std::string &header, const struct variable_record *head);
+
+#endif
