@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing pidefgen need,
-# and only those that are missing.
+# Installs the Debian packages that pidefgen needs, and only those that are
+# missing. With "test", also what the whole test run needs: clang and its
+# fuzzer runtime, gcc for the C compile checks, and valgrind.
 set -eu
 packages="cmake g++ libexpat1-dev libgtest-dev"
+if [ "${1:-}" = test ]; then
+  packages="$packages gcc clang libclang-rt-dev valgrind util-linux"
+fi
 missing=""
 for package in $packages; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

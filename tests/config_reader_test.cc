@@ -45,7 +45,6 @@ class ConfigReaderTest : public ::testing::Test {
   }
 
   int read_path(const std::string &path) {
-    head_.next = nullptr;
     release_list(&head_);
     return read_config_file(path.c_str(), &head_, &report_);
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -79,7 +80,10 @@ struct event_step {
 class TrackerTest : public ::testing::Test {
  protected:
   void SetUp() override { begin_parse(&context_, &head_, &scratch_); }
-  void TearDown() override { release_list(&head_); }
+  void TearDown() override {
+    std::free(scratch_.comment);
+    release_list(&head_);
+  }
 
   void run(const std::vector<event_step> &steps) {
     int index = 0;

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Compiles a generated header as C (c99, c11) and C++ (c++11, c++17) inside a
+# program that checks, at run time, every name, offset and length against
+# an expectation file written independently of the tool.
+#
+# Usage: compile_check.sh <expectation_to_c> <header.h> <expectations>
+# The expectation format is described in expectation_to_c.cc. A header that
+# lists more entries than expected fails too.
+set -u
+generator=$1
+header=$(realpath "$2")
+expectations=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$generator" "$expectations" "$header" >"$work/check.c" || exit 1
+cp "$work/check.c" "$work/check.cc"
+
+status=0
+flags="-Wall -Wextra -Werror -Wno-missing-field-initializers"
+for mode in "gcc -std=c99 check.c" "gcc -std=c11 check.c" "g++ -std=c++11 check.cc" "g++ -std=c++17 check.cc"; do
+  # shellcheck disable=SC2086
+  set -- $mode
+  if ! (cd "$work" && $1 $2 $flags -o check "$3") >"$work/log" 2>&1; then
+    echo "compile_check: $mode does not compile $header:" >&2
+    head -20 "$work/log" >&2
+    status=1
+    continue
+  fi
+  if ! "$work/check" >"$work/log" 2>&1; then
+    echo "compile_check: $mode: $header does not hold what was expected:" >&2
+    head -20 "$work/log" >&2
+    status=1
+  fi
+done
+exit $status
