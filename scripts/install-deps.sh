@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that pidefgen needs, and only those that are
 # missing. With "test", also what the whole test run needs: clang and its
-# fuzzer runtime, gcc for the C compile checks, and valgrind.
+# fuzzer runtime, gcc for the C compile checks, and valgrind; with "bench",
+# what the benchmark needs: hyperfine and GNU time.
 set -eu
 packages="cmake g++ libexpat1-dev libgtest-dev"
 if [ "${1:-}" = test ]; then
   packages="$packages gcc clang libclang-rt-dev valgrind util-linux"
+elif [ "${1:-}" = bench ]; then
+  packages="$packages hyperfine time"
 fi
 missing=""
 for package in $packages; do

@@ -29,13 +29,12 @@ int path_update(int keep, char *path, const char *name) {
   int cursor = 0;
   for (int step = 0; step < keep; ++step) {
     // The scan passes NUL bytes: leftovers of longer earlier paths count.
-    int next = cursor + 1;
-    while (next <= last && path[next] != '/') ++next;
-    if (next > last) {
+    const void *slash = cursor < last ? std::memchr(path + cursor + 1, '/', static_cast<size_t>(last - cursor)) : nullptr;
+    if (slash == nullptr) {
       std::printf("path too short...\n");
       return -1;
     }
-    cursor = next;
+    cursor = static_cast<int>(static_cast<const char *>(slash) - path);
     if (name != nullptr && cursor + name_length + 1 > last) {
       std::printf("path too long!!!\n");
       return -1;
@@ -58,6 +57,11 @@ int path_update(int keep, char *path, const char *name) {
   return 0;
 }
 
+static void empty_text(parse_context *context) {
+  context->text_buffer[0] = '\0';
+  context->text_length = 0;
+}
+
 // path_depth changes whatever path_update says: a refused update has
 // printed its message and the parse goes on.
 static void push_path(parse_context *context, const char *name) {
@@ -70,22 +74,77 @@ static void pop_path(parse_context *context) {
   --context->path_depth;
 }
 
-static bool is(const char *name, const char *expected) { return std::strcmp(name, expected) == 0; }
+namespace {
+
+// The twelve element names the tracker knows. Each name is recognised once
+// per event, by its length and first byte before the whole comparison, so
+// that the many elements it passes over cost next to nothing.
+enum class element {
+  other, ethercat_config, config, process_image, inputs, outputs, variable, byte_size,
+  name, data_type, bit_size, bit_offs, comment,
+};
+
+element recognise(const char *name) {
+  auto is = [name](const char *expected, element kind) {
+    return std::strcmp(name, expected) == 0 ? kind : element::other;
+  };
+  switch (name[0]) {
+    case 'E': return is("EtherCATConfig", element::ethercat_config);
+    case 'C':
+      if (name[1] == 'o' && name[2] == 'n') return is("Config", element::config);
+      return is("Comment", element::comment);
+    case 'P': return is("ProcessImage", element::process_image);
+    case 'I': return is("Inputs", element::inputs);
+    case 'O': return is("Outputs", element::outputs);
+    case 'V': return is("Variable", element::variable);
+    case 'N': return is("Name", element::name);
+    case 'D': return is("DataType", element::data_type);
+    case 'B':
+      if (name[1] == 'y') return is("ByteSize", element::byte_size);
+      if (name[1] == 'i' && name[2] == 't' && name[3] == 'S') return is("BitSize", element::bit_size);
+      return is("BitOffs", element::bit_offs);
+    default: return element::other;
+  }
+}
+
+// The field elements of a Variable, with their flags.
+struct field_element {
+  element kind;
+  int32_t parse_context::*flag;
+  variable_field field;
+};
+
+const field_element field_elements[] = {
+    {element::name, &parse_context::in_name, variable_field::name},
+    {element::data_type, &parse_context::in_data_type, variable_field::data_type},
+    {element::bit_size, &parse_context::in_bit_size, variable_field::bit_size},
+    {element::bit_offs, &parse_context::in_bit_offs, variable_field::bit_offs},
+    {element::comment, &parse_context::in_comment, variable_field::comment},
+};
+
+const field_element *find_field(element kind) {
+  for (const field_element &field : field_elements)
+    if (field.kind == kind) return &field;
+  return nullptr;
+}
+
+}  // namespace
 
 void handle_start_element(void *user_data, const char *name, const char ** /*attributes*/) {
   auto *context = static_cast<parse_context *>(user_data);
-  context->text_buffer[0] = '\0';
-  if (is(name, "EtherCATConfig")) {
+  empty_text(context);
+  const element kind = recognise(name);
+  if (kind == element::ethercat_config) {
     push_path(context, name);
     context->nesting_level = 1;
     return;
   }
-  if (context->nesting_level == 1 && is(name, "Config")) {
+  if (context->nesting_level == 1 && kind == element::config) {
     context->nesting_level = 2;
     push_path(context, name);
     return;
   }
-  if (context->nesting_level == 2 && is(name, "ProcessImage")) {
+  if (context->nesting_level == 2 && kind == element::process_image) {
     push_path(context, name);
     context->nesting_level = 3;
     context->process_image_seen = 1;
@@ -93,91 +152,73 @@ void handle_start_element(void *user_data, const char *name, const char ** /*att
   }
   if (context->nesting_level != 3) return;
 
-  if (is(name, "Inputs") || is(name, "Outputs")) {
+  if (kind == element::inputs || kind == element::outputs) {
     context->in_inputs_outputs = 1;
     push_path(context, name);
   }
-  if (context->in_inputs_outputs == 1 && is(name, "Variable")) {
+  if (context->in_inputs_outputs == 1 && kind == element::variable) {
     context->in_variable = 1;
     push_path(context, name);
   }
-  if (context->in_inputs_outputs == 1 && is(name, "ByteSize")) {
+  if (context->in_inputs_outputs == 1 && kind == element::byte_size) {
     context->in_byte_size = 1;
     push_path(context, name);
   }
   if (context->in_variable == 1) {
-    if (is(name, "Name")) context->in_name = 1;
-    if (is(name, "DataType")) context->in_data_type = 1;
-    if (is(name, "BitSize")) context->in_bit_size = 1;
-    if (is(name, "BitOffs")) context->in_bit_offs = 1;
-    if (is(name, "Comment")) context->in_comment = 1;
+    if (const field_element *field = find_field(kind)) context->*field->flag = 1;
   }
 }
 
-// The field elements of a Variable, in the order their end tags are tested.
-struct field_element {
-  const char *name;
-  int32_t parse_context::*flag;
-  variable_field field;
-};
-
-static const field_element field_elements[] = {
-    {"Name", &parse_context::in_name, variable_field::name},
-    {"DataType", &parse_context::in_data_type, variable_field::data_type},
-    {"BitSize", &parse_context::in_bit_size, variable_field::bit_size},
-    {"BitOffs", &parse_context::in_bit_offs, variable_field::bit_offs},
-    {"Comment", &parse_context::in_comment, variable_field::comment},
-};
-
 void handle_end_element(void *user_data, const char *name) {
   auto *context = static_cast<parse_context *>(user_data);
-  if (context->nesting_level == 3 && is(name, "ProcessImage")) {
+  const element kind = recognise(name);
+  if (context->nesting_level == 3 && kind == element::process_image) {
     context->nesting_level = 2;
     pop_path(context);
     return;
   }
-  if (context->nesting_level == 2 && is(name, "Config")) {
+  if (context->nesting_level == 2 && kind == element::config) {
     context->nesting_level = 1;
     pop_path(context);
     return;
   }
-  if (is(name, "EtherCATConfig")) {
+  if (kind == element::ethercat_config) {
     context->nesting_level = 0;
     pop_path(context);
     return;
   }
   if (context->nesting_level != 3) return;
 
-  if (is(name, "Inputs") || is(name, "Outputs")) {
+  if (kind == element::inputs || kind == element::outputs) {
     context->in_inputs_outputs = 0;
     pop_path(context);
   }
-  if (is(name, "Variable")) {
+  if (kind == element::variable) {
     context->in_variable = 0;
     commit_scratch_record(context);
     pop_path(context);
   }
-  if (context->in_byte_size == 1 && is(name, "ByteSize")) {
+  if (context->in_byte_size == 1 && kind == element::byte_size) {
     context->in_byte_size = 0;
     capture_byte_size(context);
     commit_scratch_record(context);
     pop_path(context);
   }
-  for (const field_element &element : field_elements) {
-    if (context->*element.flag == 1 && context->in_variable == 1 && is(name, element.name)) {
-      context->*element.flag = 0;
-      capture_field(context, element.field);
-    }
+  const field_element *field = find_field(kind);
+  if (field != nullptr && context->*field->flag == 1 && context->in_variable == 1) {
+    context->*field->flag = 0;
+    capture_field(context, field->field);
   }
-  context->text_buffer[0] = '\0';
+  empty_text(context);
 }
 
 void handle_character_data(void *user_data, const char *characters, int length) {
   auto *context = static_cast<parse_context *>(user_data);
   if (context->nesting_level != 3) return;
-  int held = static_cast<int>(std::strlen(context->text_buffer));
+  int held = context->text_length;
   if (length >= text_buffer_size - held) length = text_buffer_size - 1 - held;
   if (length <= 0) return;
   std::memcpy(context->text_buffer + held, characters, static_cast<size_t>(length));
-  context->text_buffer[held + length] = '\0';
+  context->text_length = held + length;
+  context->text_buffer[context->text_length] = '\0';
 }

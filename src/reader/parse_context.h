@@ -28,6 +28,7 @@ struct parse_context {
   int32_t record_count;
   int32_t path_depth;  // pushes less pops; may go negative in broken documents
   char text_buffer[text_buffer_size];
+  int32_t text_length;         // strlen(text_buffer), kept to save the count per piece
   int32_t process_image_seen;  // nesting_level has reached 3 at least once
 };
 

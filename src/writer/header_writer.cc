@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #ifdef _WIN32
@@ -32,11 +33,24 @@ static bool completes_trigraph(char c) {
   return c != '\0' && std::strchr("=/'()!<>-", c) != nullptr;
 }
 
+// Printable bytes other than the quote, the backslash and the question
+// mark stand for themselves in a literal; so does every byte from 0x80.
+static bool needs_no_escape(unsigned char c) {
+  return (c >= 0x20 && c != 0x7f && c != '"' && c != '\\' && c != '?');
+}
+
 void format_name_literal(const char *name, char literal[name_literal_size]) {
   size_t length = strnlen(name, name_size);
   char *out = literal;
   *out++ = '"';
   for (size_t i = 0; i < length; ++i) {
+    // Copy a run of bytes that need no escape in one go.
+    size_t plain = i;
+    while (plain < length && needs_no_escape(static_cast<unsigned char>(name[plain]))) ++plain;
+    std::memcpy(out, name + i, plain - i);
+    out += plain - i;
+    i = plain;
+    if (i == length) break;
     unsigned char c = static_cast<unsigned char>(name[i]);
     char next = i + 1 < length ? name[i + 1] : '\0';
     switch (c) {
@@ -66,6 +80,8 @@ bool element_path_is(const char *element_path, const char *text) {
   return length == std::strlen(text) && std::memcmp(element_path, text, length) == 0;
 }
 
+enum { stream_buffer_size = 1 << 16 };
+
 static FILE *open_header(const char *path) {
 #ifdef _WIN32
   // Other programs may read and write the header while it is written.
@@ -75,39 +91,72 @@ static FILE *open_header(const char *path) {
 #endif
 }
 
-// The length member is one integer token, or empty for a variable without
-// BitSize: the raw text could hold line ends, octal-looking zeros or more
-// tokens.
-static void format_bit_length(const variable_record *record, char *out, size_t size) {
-  if (record->bit_size_text[0] == '\0') {
-    out[0] = '\0';
-  } else {
-    std::snprintf(out, size, "%d", static_cast<int>(record->bit_size));
-  }
+// Appends text at out and returns the new end.
+static char *append(char *out, const char *text) {
+  size_t length = std::strlen(text);
+  std::memcpy(out, text, length);
+  return out + length;
 }
 
-// Writes one three-line group; returns a negative value when a write failed.
+static char *append_int(char *out, int32_t value) {
+  char digits[12];
+  int count = 0;
+  // Through unsigned, so that the most negative value has a magnitude too.
+  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *out++ = '-';
+  while (count > 0) *out++ = digits[--count];
+  return out;
+}
+
+// "{offset,length}". The length is one integer token, or empty for a
+// variable without BitSize: the raw text could hold line ends,
+// octal-looking zeros or more tokens.
+static char *append_pair(char *out, const variable_record *record) {
+  *out++ = '{';
+  out = append_int(out, record->bit_offs);
+  *out++ = ',';
+  if (record->bit_size_text[0] != '\0') out = append_int(out, record->bit_size);
+  *out++ = '}';
+  return out;
+}
+
+// Writes one three-line group in a single write; returns a negative value
+// when it failed. Formatting by hand keeps the writer off printf's
+// per-call cost, which shows on process images of many variables.
 static int write_variable_group(FILE *file, const char *kind, const char *object_kind,
-                                int number, const variable_record *record) {
-  char literal[name_literal_size];
-  char bit_length[16];
-  format_name_literal(record->name, literal);
-  format_bit_length(record, bit_length, sizeof bit_length);
-  int offset = static_cast<int>(record->bit_offs);
-  if (std::fprintf(file, "#define ECAT_%s%d %s \n", kind, number, literal) < 0) return -1;
-  if (std::fprintf(file, "#define ECAT_%s%d_OL {%d,%s}\n", kind, number, offset, bit_length) < 0)
-    return -1;
-  if (std::fprintf(file, "static  ECAT_OFF_LEN ecat_%s%d={%d,%s};\n\n\n", object_kind, number,
-                   offset, bit_length) < 0)
-    return -1;
-  return 0;
+                                int32_t number, const variable_record *record) {
+  char group[3 * 64 + 2 * name_literal_size];
+  char *out = group;
+  out = append(out, "#define ECAT_");
+  out = append(out, kind);
+  out = append_int(out, number);
+  *out++ = ' ';
+  format_name_literal(record->name, out);
+  out += std::strlen(out);
+  out = append(out, " \n#define ECAT_");
+  out = append(out, kind);
+  out = append_int(out, number);
+  out = append(out, "_OL ");
+  out = append_pair(out, record);
+  out = append(out, "\nstatic  ECAT_OFF_LEN ecat_");
+  out = append(out, object_kind);
+  out = append_int(out, number);
+  *out++ = '=';
+  out = append_pair(out, record);
+  out = append(out, ";\n\n\n");
+  size_t length = static_cast<size_t>(out - group);
+  return std::fwrite(group, 1, length, file) == length ? 0 : -1;
 }
 
 int write_header(FILE *file, const variable_record *head, write_report *report) {
   *report = write_report{};
   if (std::fputs(header_prologue, file) < 0) return -1;
-  int input_number = 0;
-  int output_number = 0;
+  int32_t input_number = 0;
+  int32_t output_number = 0;
   for (const variable_record *record = head; record->next != nullptr; record = record->next) {
     if (element_path_is(record->element_path, input_variable_path)) {
       if (record->bit_offs < 0) {
@@ -137,6 +186,9 @@ int write_header_file(const char *path, const variable_record *head, write_repor
     report->error_number = errno != 0 ? errno : EIO;
     return -1;
   }
+  // One write per 64 KB rather than per 4 KB for large headers.
+  char *stream_buffer = static_cast<char *>(std::malloc(stream_buffer_size));
+  if (stream_buffer != nullptr) std::setvbuf(file, stream_buffer, _IOFBF, stream_buffer_size);
   int result = write_header(file, head, report);
   int error_number = errno;
   // Buffered writes fail late: the close flushes them and must succeed too.
@@ -144,6 +196,7 @@ int write_header_file(const char *path, const variable_record *head, write_repor
     result = -1;
     error_number = errno;
   }
+  std::free(stream_buffer);
   if (result != 0) {
     report->error_number = error_number != 0 ? error_number : EIO;
     return -1;

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Measures pidefgen against Expat alone on generated documents of about 1,
+# 10 and 100 MB, and prints a Markdown table: median wall time of each over
+# several runs, their ratio, the tool's throughput, and the peak resident
+# memory of each. It only measures; it never fails because of a time.
+#
+# Usage: bench/run.sh [runs]   (default 15 runs per program and document)
+set -eu
+cd "$(dirname "$0")/.."
+runs=${1:-15}
+scripts/install-deps.sh bench
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPIDEFGEN_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-bench -j 2 >/dev/null
+tool=$PWD/build-bench/pidefgen
+baseline=$PWD/build-bench/bench/expat_baseline
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+median() { sort -g "$1" | awk '{v[NR]=$1} END {print NR % 2 ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
+
+# peak_kb <command...>: the median of three peak resident set sizes, in KB.
+peak_kb() {
+  for _ in 1 2 3; do /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; done | sort -n | sed -n 2p
+}
+
+# measure <name> <megabytes> <variables>: one row of the table.
+measure() {
+  local doc=$work/$1.xml
+  build-bench/bench/make_config "$2" "$3" >"$doc"
+  "$baseline" "$doc" || { echo "the generated document is not well-formed" >&2; exit 1; }
+  # This machine has slow stretches; alternating the two programs run by
+  # run lets a stretch slow both rather than one. hyperfine times each run.
+  hyperfine -N -w 2 -r 2 "$tool $doc $work/out.h" "$baseline $doc" >/dev/null
+  : >"$work/tool.times"
+  : >"$work/base.times"
+  for _ in $(seq 1 "$runs"); do
+    hyperfine -N -w 0 -r 1 --export-csv "$work/round.csv" "$tool $doc $work/out.h" "$baseline $doc" >/dev/null 2>&1
+    awk -F, 'NR==2{print $4}' "$work/round.csv" >>"$work/tool.times"
+    awk -F, 'NR==3{print $4}' "$work/round.csv" >>"$work/base.times"
+  done
+  local tool_s base_s bytes listed tool_kb base_kb
+  tool_s=$(median "$work/tool.times")
+  base_s=$(median "$work/base.times")
+  bytes=$(stat -c %s "$doc")
+  listed=$(grep -cE '^#define ECAT_(IN|OUT)[0-9]+ ' "$work/out.h" || true)
+  tool_kb=$(peak_kb "$tool" "$doc" "$work/out.h")
+  base_kb=$(peak_kb "$baseline" "$doc")
+  awk -v n="$1" -v b="$bytes" -v v="$listed" -v t="$tool_s" -v e="$base_s" -v tk="$tool_kb" -v ek="$base_kb" 'BEGIN {
+    mb = b / 1048576; limit = (300 * v + 8 * 1048576) / 1024
+    printf "| %s | %.1f | %d | %.3f | %.3f | %.2f | %.0f | %.1f | %.1f | %.1f |\n",
+      n, mb, v, t, e, t / e, mb / t, tk / 1024, ek / 1024, limit / 1024 }'
+}
+
+echo "Machine: $(nproc) cores, $(awk -F': ' '/model name/{print $2; exit}' /proc/cpuinfo), $(uname -sr); Expat $(dpkg-query -W -f='${Version}' libexpat1 2>/dev/null); $runs runs each"
+echo
+echo "| document | MB | variables listed | pidefgen median s | Expat alone median s | ratio | pidefgen MB/s | pidefgen peak MB | Expat peak MB | memory limit MB |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
+measure 1mb 1 1000
+measure 10mb 10 10000
+measure 100mb 100 100000
+# The same variables with ten times the device descriptions around them:
+# the tool's memory must not grow.
+measure 10mb-few 10 2000
+measure 100mb-few 100 2000
