@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the release build's suite, the same suite
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzzer for
-# a bounded time. Fails on the first failure, report or crash.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the packaging
+# checks, and each fuzzer for a bounded time. Fails on the first failure,
+# report or crash.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -15,6 +16,9 @@ echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -DPIDEFGEN_SANITIZE=ON
 cmake --build build-sanitize -j 2
 ctest --test-dir build-sanitize --output-on-failure -j 2
+
+echo "== install, CMake package, man page, Debian package, Windows compile"
+scripts/check-packaging.sh
 
 echo "== fuzzers"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DPIDEFGEN_FUZZ=ON

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Checks what users of the installed tool get: the install tree, the man
+# page, the CMake package with pidefgen_generate() used by a separate
+# project, the Debian package, and that every source compiles for Windows.
+set -eu
+cd "$(dirname "$0")/.."
+top=$PWD
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "check-packaging: $*" >&2
+  exit 1
+}
+
+echo "-- install into a temporary prefix"
+cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+cmake --build build-package -j 2 >/dev/null
+prefix=$work/prefix
+cmake --install build-package --prefix "$prefix" >/dev/null
+for file in bin/pidefgen share/man/man1/pidefgen.1 lib/cmake/pidefgen/pidefgen-config.cmake \
+  lib/cmake/pidefgen/pidefgen-config-version.cmake lib/cmake/pidefgen/pidefgen-targets.cmake \
+  lib/cmake/pidefgen/pidefgen-generate.cmake; do
+  [ -e "$prefix/$file" ] || fail "the install tree lacks $file"
+done
+
+echo "-- the man page renders without warnings"
+warnings=$(groff -man -ww -z doc/pidefgen.1 2>&1) || fail "groff failed: $warnings"
+[ -z "$warnings" ] || fail "groff warns: $warnings"
+
+echo "-- a separate project builds against the installed package"
+cp examples/network.xml "$work/network.xml"
+consumer=$work/consumer-build
+cmake -S examples/consumer -B "$consumer" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DNETWORK_CONFIG="$work/network.xml" >/dev/null
+cmake --build "$consumer" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "the consumer does not build"; }
+grep -q "Generating generated/network.h" "$work/build.log" || fail "the first build generated no header"
+for program in print_process_image_c print_process_image_cpp; do
+  "$consumer/$program" >"$work/$program.out"
+  diff -u examples/consumer/expected-output.txt "$work/$program.out" || fail "$program printed something else"
+done
+
+echo "-- an unchanged configuration is not generated again"
+cmake --build "$consumer" >"$work/build.log" 2>&1
+grep -q "Generating" "$work/build.log" && fail "the header was generated without a change"
+
+echo "-- a changed configuration is generated again"
+sed -i 's/Servo Drive.Status word/Servo Drive.Statusword/' "$work/network.xml"
+cmake --build "$consumer" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "the rebuild failed"; }
+grep -q "Generating generated/network.h" "$work/build.log" || fail "the changed configuration was not generated"
+"$consumer/print_process_image_c" | grep -qx "input 2: Servo Drive.Statusword at bit 16, 16 bits" ||
+  fail "the rebuilt program does not show the change"
+
+echo "-- a broken configuration fails the build, and again on the next build"
+echo "<EtherCATConfig>" >"$work/network.xml"
+for attempt in first second; do
+  if cmake --build "$consumer" >"$work/build.log" 2>&1; then
+    fail "the $attempt build after breaking the configuration succeeded"
+  fi
+done
+
+echo "-- wrong calls stop the configuration with a message"
+for call in "pidefgen_generate()" "pidefgen_generate(app HEADER x.h)" "pidefgen_generate(app CONFIG x.xml)" \
+  "pidefgen_generate(nothing CONFIG x.xml HEADER x.h)"; do
+  mkdir -p "$work/wrong"
+  printf 'cmake_minimum_required(VERSION 3.20)\nproject(wrong C)\nfind_package(pidefgen REQUIRED)\nfile(WRITE ${CMAKE_BINARY_DIR}/main.c "int main(void){return 0;}")\nadd_executable(app ${CMAKE_BINARY_DIR}/main.c)\n%s\n' \
+    "$call" >"$work/wrong/CMakeLists.txt"
+  if cmake -S "$work/wrong" -B "$work/wrong/build" -DCMAKE_PREFIX_PATH="$prefix" >"$work/wrong.log" 2>&1; then
+    fail "$call was accepted"
+  fi
+  grep -q "pidefgen_generate" "$work/wrong.log" || fail "$call failed without saying why: $(cat "$work/wrong.log")"
+  rm -rf "$work/wrong"
+done
+
+echo "-- the Debian package"
+(cd build-package && cpack -G DEB >/dev/null) || fail "cpack failed"
+deb=$(ls build-package/pidefgen_*.deb)
+dpkg-deb -c "$deb"
+dpkg-deb -f "$deb" Depends | grep -q libexpat1 || fail "the package does not depend on the Expat runtime"
+dpkg-deb -x "$deb" "$work/unpacked"
+"$work/unpacked/usr/bin/pidefgen" examples/network.xml "$work/from-deb.h" || fail "the packaged program failed"
+cmp -s "$work/from-deb.h" tests/data/network.h || fail "the packaged program wrote another header"
+[ -f "$work/unpacked/usr/share/man/man1/pidefgen.1" ] || fail "the package lacks the man page"
+[ -f "$work/unpacked/usr/lib/cmake/pidefgen/pidefgen-config.cmake" ] || fail "the package lacks the CMake package"
+
+echo "-- every source compiles for Windows"
+if ! command -v x86_64-w64-mingw32-g++ >/dev/null; then
+  fail "x86_64-w64-mingw32-g++ is missing: scripts/install-deps.sh test installs it"
+fi
+mkdir "$work/expat-include"
+cp /usr/include/expat.h /usr/include/expat_external.h "$work/expat-include/"
+for source in src/*/*.cc; do
+  x86_64-w64-mingw32-g++ -std=c++17 -Wall -Wextra -Werror -I src -I "$work/expat-include" \
+    -c "$source" -o "$work/windows.o" || fail "$source does not compile for Windows"
+done
+echo "packaging checks passed"
