@@ -286,6 +286,29 @@ TEST(BrokenNestingTest, DecidesWhatGetsListed) {
   }
 }
 
+// Names are recognised whole and byte for byte: prefixes, extensions and
+// other cases are elements like any other.
+TEST(BrokenNestingTest, NearMissNamesArePassedOver) {
+  parse_result outside = parse_every_way(
+      "<EtherCATConfig><Conf><Configs><config><ProcessImage><Inputs><Variable><Name>A</Name>"
+      "</Variable></Inputs></ProcessImage></config></Configs></Conf></EtherCATConfig>");
+  EXPECT_TRUE(outside.records.empty());
+  parse_result inside = parse_every_way(
+      "<EtherCATConfig><Config><ProcessImage><Input><Name>no section</Name></Input>"
+      "<Inputs><Variables><V><Variabl/></V></Variables>"
+      "<Variable><Name>A</Name><Names>x</Names><N>y</N><Nam>z</Nam><NameX>w</NameX>"
+      "<B>1</B><Bi>1</Bi><BitSiz>1</BitSiz><BitOff>1</BitOff><BitOffset>9</BitOffset>"
+      "<BitOffs>208</BitOffs><BitSizes>7</BitSizes><BitSize>8</BitSize>"
+      "<ByteSizes>3</ByteSizes><Comments>c</Comments><C/><Co/><Con/></Variable></Inputs>"
+      "</ProcessImage></Config></EtherCATConfig>");
+  ASSERT_EQ(inside.records.size(), 1u);
+  EXPECT_EQ(inside.records[0].path, pi + "/Inputs/Variable");
+  EXPECT_EQ(inside.records[0].name, "A");
+  EXPECT_EQ(inside.records[0].bit_size_text, "8");
+  EXPECT_EQ(inside.records[0].bit_offs, 0);
+  EXPECT_EQ(inside.records[0].comment, "(null)");
+}
+
 TEST(BrokenNestingTest, ConfigInConfigHidesTheProcessImage) {
   parse_result result = parse_every_way(
       "<EtherCATConfig><Config><Config/><ProcessImage><Inputs><Variable><Name>A</Name>"

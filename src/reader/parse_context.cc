@@ -29,7 +29,8 @@ int path_update(int keep, char *path, const char *name) {
   int cursor = 0;
   for (int step = 0; step < keep; ++step) {
     // The scan passes NUL bytes: leftovers of longer earlier paths count.
-    const void *slash = cursor < last ? std::memchr(path + cursor + 1, '/', static_cast<size_t>(last - cursor)) : nullptr;
+    const void *slash =
+        cursor < last ? std::memchr(path + cursor + 1, '/', static_cast<size_t>(last - cursor)) : nullptr;
     if (slash == nullptr) {
       std::printf("path too short...\n");
       return -1;
@@ -77,8 +78,8 @@ static void pop_path(parse_context *context) {
 namespace {
 
 // The twelve element names the tracker knows. Each name is recognised once
-// per event, by its length and first byte before the whole comparison, so
-// that the many elements it passes over cost next to nothing.
+// per event, by its first bytes before the whole comparison, so that the
+// many elements it passes over cost next to nothing.
 enum class element {
   other, ethercat_config, config, process_image, inputs, outputs, variable, byte_size,
   name, data_type, bit_size, bit_offs, comment,
