@@ -46,7 +46,7 @@ class HeaderWriterTest : public ::testing::Test {
   }
 
   // Writes the header for these records and returns its text.
-  std::string write(const std::vector<record_spec> &records) {
+  std::string write(const std::vector<record_fields> &records) {
     build_list(&head_, records);
     EXPECT_EQ(write_header_file(path_.c_str(), &head_, &report_), 0);
     return read_file(path_);

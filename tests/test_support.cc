@@ -10,17 +10,17 @@
 #include <sstream>
 #include <stdexcept>
 
-void build_list(variable_record *head, const std::vector<record_spec> &records) {
+void build_list(variable_record *head, const std::vector<record_fields> &records) {
   clear_record(head);
   variable_record *tail = head;
   int32_t count = 0;
-  for (const record_spec &spec : records) {
+  for (const record_fields &fields : records) {
     clear_record(tail);
-    copy_bounded(tail->element_path, element_path_size, spec.path.c_str());
-    copy_bounded(tail->name, name_size, spec.name.c_str());
-    copy_bounded(tail->bit_size_text, short_text_size, spec.bit_size_text.c_str());
+    copy_bounded(tail->element_path, element_path_size, fields.path.c_str());
+    copy_bounded(tail->name, name_size, fields.name.c_str());
+    copy_bounded(tail->bit_size_text, short_text_size, fields.bit_size_text.c_str());
     tail->bit_size = std::atoi(tail->bit_size_text);
-    tail->bit_offs = spec.bit_offs;
+    tail->bit_offs = fields.bit_offs;
     append_record(&tail, &count);
   }
 }

@@ -11,7 +11,7 @@
 #include "reader/parse_context.h"
 
 // What a test says of one committed record.
-struct record_spec {
+struct record_fields {
   std::string path;
   std::string name;
   std::string bit_size_text;
@@ -19,7 +19,7 @@ struct record_spec {
 };
 
 // Fills the list at head with records as a parse would commit them.
-void build_list(variable_record *head, const std::vector<record_spec> &records);
+void build_list(variable_record *head, const std::vector<record_fields> &records);
 
 // The committed records of the list at head, walked as the writer walks it.
 std::vector<const variable_record *> walk_list(const variable_record *head);
