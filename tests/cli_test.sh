@@ -141,8 +141,11 @@ config_without_write_permission)
   chmod 444 "$work/net.xml"
   chmod 777 "$work"
   if [ "$(id -u)" -eq 0 ]; then
+    # The build tree may lie where that user cannot reach it.
+    cp "$tool" "$work/pidefgen"
+    chmod 755 "$work/pidefgen"
     setpriv --reuid=nobody --regid=nogroup --clear-groups \
-      "$tool" "$work/net.xml" "$work/out.h" >"$work/out" 2>"$work/err"
+      "$work/pidefgen" "$work/net.xml" "$work/out.h" >"$work/out" 2>"$work/err"
     status=$?
   else
     run "$work/net.xml" "$work/out.h"
