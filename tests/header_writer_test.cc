@@ -186,6 +186,18 @@ TEST(FormatNameLiteralTest, WorstCaseFitsTheBuffer) {
   EXPECT_EQ(std::string(literal).size(), static_cast<size_t>(name_literal_size - 1));
 }
 
+// The longest group: every name byte escaped, the longest numbers.
+TEST_F(HeaderWriterTest, WritesTheLongestGroupWhole) {
+  std::string header = write({{outputs + "Variable", std::string(63, '\x01'), "-2147483648", 2147483647}});
+  std::string escaped;
+  for (int i = 0; i < 63; ++i) escaped += "\\001";
+  EXPECT_NE(header.find("#define ECAT_OUT0 \"" + escaped + "\" \n"
+                        "#define ECAT_OUT0_OL {2147483647,-2147483648}\n"
+                        "static  ECAT_OFF_LEN ecat_out0={2147483647,-2147483648};\n\n\n"),
+            std::string::npos)
+      << header;
+}
+
 TEST_F(HeaderWriterTest, TruncatesAnExistingHeader) {
   write_file(path_, std::string(10000, 'x'));
   EXPECT_EQ(write({}), prologue + epilogue);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "reader/config_reader.h"
+#include "fuzz/whole_run_check.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -80,28 +80,10 @@ committed_record copy_out(const variable_record &record) {
 parse_result parse_document(const std::string &text, size_t chunk_size) {
   if (chunk_size == 0) chunk_size = text.size() + 1;
   variable_record head;
-  variable_record scratch;
-  parse_context context;
-  begin_parse(&context, &head, &scratch);
-  XML_Parser parser = create_config_parser(&context);
-  parse_result result{{}, "", true, ""};
   testing::internal::CaptureStdout();
-  size_t at = 0;
-  for (;;) {
-    size_t piece = std::min(chunk_size, text.size() - at);
-    int is_final = at + piece == text.size();
-    if (XML_Parse(parser, text.data() + at, static_cast<int>(piece), is_final) == XML_STATUS_ERROR) {
-      result.well_formed = false;
-      result.error = XML_ErrorString(XML_GetErrorCode(parser));
-      break;
-    }
-    at += piece;
-    if (is_final) break;
-  }
-  result.printed = testing::internal::GetCapturedStdout();
+  std::string error = parse_into_list(text.data(), text.size(), chunk_size, &head);
+  parse_result result{{}, testing::internal::GetCapturedStdout(), error.empty(), error};
   for (const variable_record *record : walk_list(&head)) result.records.push_back(copy_out(*record));
-  std::free(scratch.comment);
-  XML_ParserFree(parser);
   release_list(&head);
   return result;
 }

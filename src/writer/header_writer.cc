@@ -129,7 +129,10 @@ static char *append_pair(char *out, const variable_record *record) {
 // per-call cost, which shows on process images of many variables.
 static int write_variable_group(FILE *file, const char *kind, const char *object_kind,
                                 int32_t number, const variable_record *record) {
-  char group[3 * 64 + 2 * name_literal_size];
+  // The literal and at most 157 bytes more: the fixed text of the three
+  // lines, the number three times and the offset and length twice, each
+  // number at most 11 characters.
+  char group[name_literal_size + 160];
   char *out = group;
   out = append(out, "#define ECAT_");
   out = append(out, kind);

@@ -73,6 +73,29 @@ std::string path_of(const variable_record &record) {
 
 }  // namespace
 
+std::string parse_into_list(const char *data, size_t size, size_t chunk, variable_record *head) {
+  variable_record scratch;
+  parse_context context;
+  begin_parse(&context, head, &scratch);
+  XML_Parser parser = create_config_parser(&context);
+  std::string error;
+  size_t at = 0;
+  for (;;) {
+    size_t piece = size - at < chunk ? size - at : chunk;
+    int is_final = at + piece == size;
+    if (XML_Parse(parser, data + at, static_cast<int>(piece), is_final) == XML_STATUS_ERROR) {
+      error = XML_ErrorString(XML_GetErrorCode(parser));
+      break;
+    }
+    at += piece;
+    if (is_final) break;
+  }
+  // A variable still open at an error is dropped, with its comment.
+  std::free(scratch.comment);
+  XML_ParserFree(parser);
+  return error;
+}
+
 std::string check_header_text(const std::string &header, const variable_record *head) {
   const std::string in_path = "/EtherCATConfig/Config/ProcessImage/Inputs/Variable";
   const std::string out_path = "/EtherCATConfig/Config/ProcessImage/Outputs/Variable";
@@ -124,24 +147,7 @@ std::vector<std::string> describe_list(const variable_record *head) {
 // the error, if any.
 std::vector<std::string> parse_in_pieces(const uint8_t *data, size_t size, size_t chunk, std::string &error) {
   list_guard list;
-  variable_record scratch;
-  parse_context context;
-  begin_parse(&context, &list.head, &scratch);
-  XML_Parser parser = create_config_parser(&context);
-  size_t at = 0;
-  for (;;) {
-    size_t piece = size - at < chunk ? size - at : chunk;
-    int is_final = at + piece == size;
-    if (XML_Parse(parser, reinterpret_cast<const char *>(data + at), static_cast<int>(piece), is_final) ==
-        XML_STATUS_ERROR) {
-      error = XML_ErrorString(XML_GetErrorCode(parser));
-      break;
-    }
-    at += piece;
-    if (is_final) break;
-  }
-  std::free(scratch.comment);
-  XML_ParserFree(parser);
+  error = parse_into_list(reinterpret_cast<const char *>(data), size, chunk, &list.head);
   return describe_list(&list.head);
 }
 
