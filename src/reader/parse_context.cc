@@ -19,12 +19,8 @@ void begin_parse(parse_context *context, variable_record *head, variable_record 
 int path_update(int keep, char *path, const char *name) {
   const int last = element_path_size - 1;
   // Turn the terminator into a separator after the last component.
-  for (int i = 0; i <= last; ++i) {
-    if (path[i] == '\0') {
-      path[i] = '/';
-      break;
-    }
-  }
+  if (void *terminator = std::memchr(path, '\0', element_path_size))
+    *static_cast<char *>(terminator) = '/';
   const int name_length = name != nullptr ? static_cast<int>(strnlen(name, element_path_size)) : 0;
   int cursor = 0;
   for (int step = 0; step < keep; ++step) {
@@ -85,9 +81,18 @@ enum class element {
   name, data_type, bit_size, bit_offs, comment,
 };
 
+// Whether name equals expected, given that their first bytes match.
+// Written out rather than calling strcmp, which would cost a library call
+// per element: the names passed over mostly differ within a few bytes.
+bool rest_is(const char *name, const char *expected) {
+  for (++name, ++expected; *expected != '\0'; ++name, ++expected)
+    if (*name != *expected) return false;
+  return *name == '\0';
+}
+
 element recognise(const char *name) {
   auto is = [name](const char *expected, element kind) {
-    return std::strcmp(name, expected) == 0 ? kind : element::other;
+    return rest_is(name, expected) ? kind : element::other;
   };
   switch (name[0]) {
     case 'E': return is("EtherCATConfig", element::ethercat_config);
@@ -108,14 +113,15 @@ element recognise(const char *name) {
   }
 }
 
-// The field elements of a Variable, with their flags.
+// The field elements of a Variable, with their flags, in the order of the
+// enumeration from element::name on.
 struct field_element {
   element kind;
   int32_t parse_context::*flag;
   variable_field field;
 };
 
-const field_element field_elements[] = {
+constexpr field_element field_elements[] = {
     {element::name, &parse_context::in_name, variable_field::name},
     {element::data_type, &parse_context::in_data_type, variable_field::data_type},
     {element::bit_size, &parse_context::in_bit_size, variable_field::bit_size},
@@ -123,10 +129,17 @@ const field_element field_elements[] = {
     {element::comment, &parse_context::in_comment, variable_field::comment},
 };
 
-const field_element *find_field(element kind) {
+constexpr bool in_enumeration_order() {
+  int position = static_cast<int>(element::name);
   for (const field_element &field : field_elements)
-    if (field.kind == kind) return &field;
-  return nullptr;
+    if (static_cast<int>(field.kind) != position++) return false;
+  return position == static_cast<int>(element::comment) + 1;
+}
+static_assert(in_enumeration_order(), "find_field indexes the table by element");
+
+const field_element *find_field(element kind) {
+  if (kind < element::name) return nullptr;
+  return &field_elements[static_cast<int>(kind) - static_cast<int>(element::name)];
 }
 
 }  // namespace
@@ -134,6 +147,10 @@ const field_element *find_field(element kind) {
 void handle_start_element(void *user_data, const char *name, const char ** /*attributes*/) {
   auto *context = static_cast<parse_context *>(user_data);
   empty_text(context);
+  // Outside the process image only EtherCATConfig, Config and ProcessImage
+  // count, and the device descriptions there are most of a large document:
+  // their first byte is enough to pass over them.
+  if (context->nesting_level != 3 && name[0] != 'E' && name[0] != 'C' && name[0] != 'P') return;
   const element kind = recognise(name);
   if (kind == element::ethercat_config) {
     push_path(context, name);
@@ -172,6 +189,9 @@ void handle_start_element(void *user_data, const char *name, const char ** /*att
 
 void handle_end_element(void *user_data, const char *name) {
   auto *context = static_cast<parse_context *>(user_data);
+  // As at the start: outside the process image only the ends of
+  // EtherCATConfig and Config count.
+  if (context->nesting_level != 3 && name[0] != 'E' && name[0] != 'C') return;
   const element kind = recognise(name);
   if (context->nesting_level == 3 && kind == element::process_image) {
     context->nesting_level = 2;
