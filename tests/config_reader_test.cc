@@ -64,17 +64,20 @@ class ConfigReaderTest : public ::testing::Test {
 // read the same.
 TEST_F(ConfigReaderTest, ReadsAnyLengthToItsEnd) {
   std::string three = document(variable("a", 208) + variable("b", 209) + variable("c", 210));
-  ASSERT_LT(three.size(), 512u);
+  ASSERT_LT(three.size(), size_t{read_chunk_size});
   std::string many;
-  for (int i = 0; i < 300; ++i) many += variable("v" + std::to_string(i), 208 + i);
+  // Several chunks long, so that variables straddle chunk ends.
+  for (int i = 0; i < 3000; ++i) many += variable("v" + std::to_string(i), 208 + i);
+  ASSERT_GT(document(many).size(), size_t{3 * read_chunk_size});
   struct {
     std::string contents;
     size_t count;
   } cases[] = {
       {three, 3},
-      {padded(three, 512), 3},
-      {padded(three, 1024), 3},
-      {document(many), 300},
+      {padded(three, read_chunk_size), 3},
+      {padded(three, 2 * read_chunk_size), 3},
+      {padded(three, read_chunk_size + 1), 3},
+      {document(many), 3000},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.contents.size());

@@ -13,8 +13,6 @@ XML_Parser create_config_parser(parse_context *context) {
   return parser;
 }
 
-enum { stream_buffer_size = 1 << 16 };
-
 static int error_number_or_eio() { return errno != 0 ? errno : EIO; }
 
 // Feeds the open file to the parser until its end, a read error or a parse
@@ -64,11 +62,6 @@ int read_config_file(const char *path, variable_record *head, read_report *repor
     XML_ParserFree(parser);
     return -report->error_number;
   }
-  // The parser still gets 512-byte chunks; a larger stream buffer only
-  // saves the system calls that 4 KB reads cost on large files. Without
-  // the memory the stream keeps its own buffer.
-  char *stream_buffer = static_cast<char *>(std::malloc(stream_buffer_size));
-  if (stream_buffer != nullptr) std::setvbuf(file, stream_buffer, _IOFBF, stream_buffer_size);
   clear_record(&scratch);
   int result = parse_file(file, parser, &context, report);
   report->process_image_seen = context.process_image_seen != 0;
@@ -76,6 +69,5 @@ int read_config_file(const char *path, variable_record *head, read_report *repor
   std::free(scratch.comment);
   XML_ParserFree(parser);
   std::fclose(file);
-  std::free(stream_buffer);
   return result;
 }

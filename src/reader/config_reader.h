@@ -8,7 +8,10 @@
 #include "driver/variable_record.h"
 #include "reader/parse_context.h"
 
-enum { read_chunk_size = 512 };
+// The parser gets the file in chunks of this size, read straight into one
+// reused buffer: smaller chunks cost measurably more of the parser's time
+// on large documents (see bench/README.md).
+enum { read_chunk_size = 1 << 16 };
 
 enum class read_status {
   complete,      // read and parsed to its end
@@ -29,7 +32,7 @@ struct read_report {
 // Exits as out of memory when none can be created.
 XML_Parser create_config_parser(parse_context *context);
 
-// Reads the file at path in 512-byte chunks into the list that starts at
+// Reads the file at path chunk by chunk into the list that starts at
 // head. Returns the number of committed records when the file was parsed to
 // its end, 1 after a parse error, and a negated error number when the file
 // could not be opened or read; report says which and why.

@@ -182,7 +182,7 @@ std::string check_whole_run(const uint8_t *data, size_t size) {
   // pieces; the records and whether there was an error must not differ.
   if (whole != split || whole_error.empty() != split_error.empty())
     return "pieces of " + std::to_string(chunk) + " bytes differ";
-  if (describe_list(&list.head) != whole) return "the reader's 512-byte chunks give other records";
+  if (describe_list(&list.head) != whole) return "the reader's chunks give other records";
 
   char *text = nullptr;
   size_t length = 0;
