@@ -69,9 +69,13 @@ TEST(ClearRecordTest, EmptiesTextsAndSetsNumbersOfEmptyTextsButKeepsPath) {
   EXPECT_STREQ(record.element_path, "/EtherCATConfig/Config");
 }
 
-// After k appends the list is k committed records and one empty tail.
+// After k appends the list is k committed records and one empty tail. The
+// larger counts fill blocks of records exactly and cross into new ones;
+// under the sanitizers, releasing such lists must free every block and
+// comment once.
 TEST(AppendRecordTest, ListInvariantsAfterZeroOneAndManyCommits) {
-  for (int k : {0, 1, 5}) {
+  const int block = records_per_block;
+  for (int k : {0, 1, 5, block - 1, block, block + 1, 2 * block + 1}) {
     SCOPED_TRACE(k);
     variable_record head;
     clear_record(&head);
@@ -79,6 +83,7 @@ TEST(AppendRecordTest, ListInvariantsAfterZeroOneAndManyCommits) {
     int32_t count = 0;
     for (int i = 0; i < k; ++i) {
       copy_bounded(tail->name, name_size, std::to_string(i).c_str());
+      if (i % 1000 == 999) tail->comment = strdup("released with its record");
       append_record(&tail, &count);
     }
     EXPECT_EQ(count, k);

@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 variable_record *clear_record(variable_record *record) {
   record->name[0] = '\0';
   record->byte_size_text[0] = '\0';
@@ -25,8 +29,29 @@ void copy_bounded(char *field, int size, const char *source) {
   std::strncpy(field, source, static_cast<size_t>(size - 1));
 }
 
+// A block for records_per_block records, or null without the memory.
+static variable_record *allocate_block() {
+#ifdef __linux__
+  // Aligned to its size, the block can be backed by one huge page: one
+  // page fault per 2 MB of records instead of one per 4 KB. With 100,000
+  // variables those faults took close to a tenth of the run. The advice is
+  // only a hint; where huge pages are off it changes nothing.
+  void *block = nullptr;
+  if (posix_memalign(&block, record_block_size, record_block_size) != 0) return nullptr;
+  madvise(block, record_block_size, MADV_HUGEPAGE);
+  return static_cast<variable_record *>(block);
+#else
+  return static_cast<variable_record *>(std::malloc(record_block_size));
+#endif
+}
+
 void append_record(variable_record **list_tail, int32_t *record_count) {
-  auto *record = static_cast<variable_record *>(std::malloc(sizeof(variable_record)));
+  // Record k after the head (from 0) is slot k % records_per_block of its
+  // block, so the tail's block is full exactly when the count is a
+  // multiple of the block's capacity; with a count of 0 the tail is the
+  // head, which is in no block.
+  variable_record *record =
+      *record_count % records_per_block == 0 ? allocate_block() : *list_tail + 1;
   if (record == nullptr) exit_out_of_memory();
   clear_record(record);
   record->element_path[0] = '\0';
@@ -39,10 +64,17 @@ void release_list(variable_record *head) {
   variable_record *record = head->next;
   std::free(head->comment);
   clear_record(head);
+  // The records fill their blocks in list order, as append_record made them.
+  variable_record *block = record;
+  int32_t slot = 0;
   while (record != nullptr) {
     variable_record *next = record->next;
     std::free(record->comment);
-    std::free(record);
+    if (++slot == records_per_block || next == nullptr) {
+      std::free(block);
+      block = next;
+      slot = 0;
+    }
     record = next;
   }
 }

@@ -44,12 +44,20 @@ variable_record *clear_record(variable_record *record);
 // rest of the field with NULs. Writes nothing for a size below 1.
 void copy_bounded(char *field, int size, const char *source);
 
-// Opens a new empty tail after *list_tail and counts it. Does not return
-// when memory is exhausted.
+// The records after the head are allocated in blocks of this many bytes,
+// filled in list order: one allocation per block rather than per record,
+// and on Linux huge pages for them.
+enum { record_block_size = 2 << 20 };
+constexpr int32_t records_per_block = record_block_size / sizeof(variable_record);
+
+// Opens a new empty tail after *list_tail and counts it. *record_count must
+// be the number of records after the head, as it is when it starts at 0
+// with the head as tail: it tells whether the tail's block has room. Does
+// not return when memory is exhausted.
 void append_record(variable_record **list_tail, int32_t *record_count);
 
-// Releases every record after head, and every comment text of the list.
-// The head itself belongs to the caller and is left empty.
+// Releases every record after head, with their blocks, and every comment
+// text of the list. The head itself belongs to the caller and is left empty.
 void release_list(variable_record *head);
 
 // Prints the out-of-memory message on standard output and ends the process
