@@ -187,11 +187,9 @@ void handle_start_element(void *user_data, const char *name, const char ** /*att
   }
 }
 
-void handle_end_element(void *user_data, const char *name) {
-  auto *context = static_cast<parse_context *>(user_data);
-  // As at the start: outside the process image only the ends of
-  // EtherCATConfig and Config count.
-  if (context->nesting_level != 3 && name[0] != 'E' && name[0] != 'C') return;
+// The end of an element that may count; kept apart from the handler so that
+// the handler's quick return for all others stays a few instructions.
+[[gnu::noinline]] static void end_element(parse_context *context, const char *name) {
   const element kind = recognise(name);
   if (context->nesting_level == 3 && kind == element::process_image) {
     context->nesting_level = 2;
@@ -231,6 +229,14 @@ void handle_end_element(void *user_data, const char *name) {
     capture_field(context, field->field);
   }
   empty_text(context);
+}
+
+void handle_end_element(void *user_data, const char *name) {
+  auto *context = static_cast<parse_context *>(user_data);
+  // As at the start: outside the process image only the ends of
+  // EtherCATConfig and Config count.
+  if (context->nesting_level != 3 && name[0] != 'E' && name[0] != 'C') return;
+  end_element(context, name);
 }
 
 void handle_character_data(void *user_data, const char *characters, int length) {

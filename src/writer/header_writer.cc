@@ -98,6 +98,13 @@ static char *append(char *out, const char *text) {
   return out + length;
 }
 
+// Appends the text from begin to end at out and returns the new end.
+static char *append_copy(char *out, const char *begin, const char *end) {
+  size_t length = static_cast<size_t>(end - begin);
+  std::memcpy(out, begin, length);
+  return out + length;
+}
+
 static char *append_int(char *out, int32_t value) {
   char digits[12];
   int count = 0;
@@ -133,23 +140,28 @@ static int write_variable_group(FILE *file, const char *kind, const char *object
   // lines, the number three times and the offset and length twice, each
   // number at most 11 characters.
   char group[name_literal_size + 160];
+  // The number and the pair appear twice each: formatted once, then copied.
+  char number_text[12];
+  char *number_end = append_int(number_text, number);
+  char pair_text[26];
+  char *pair_end = append_pair(pair_text, record);
   char *out = group;
   out = append(out, "#define ECAT_");
   out = append(out, kind);
-  out = append_int(out, number);
+  out = append_copy(out, number_text, number_end);
   *out++ = ' ';
   format_name_literal(record->name, out);
   out += std::strlen(out);
   out = append(out, " \n#define ECAT_");
   out = append(out, kind);
-  out = append_int(out, number);
+  out = append_copy(out, number_text, number_end);
   out = append(out, "_OL ");
-  out = append_pair(out, record);
+  out = append_copy(out, pair_text, pair_end);
   out = append(out, "\nstatic  ECAT_OFF_LEN ecat_");
   out = append(out, object_kind);
-  out = append_int(out, number);
+  out = append_copy(out, number_text, number_end);
   *out++ = '=';
-  out = append_pair(out, record);
+  out = append_copy(out, pair_text, pair_end);
   out = append(out, ";\n\n\n");
   size_t length = static_cast<size_t>(out - group);
   return std::fwrite(group, 1, length, file) == length ? 0 : -1;
