@@ -13,6 +13,7 @@ cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPIDEFGEN_BENCH=ON -DBUILD
 cmake --build build-bench -j 2 >/dev/null
 tool=$PWD/build-bench/pidefgen
 baseline=$PWD/build-bench/bench/expat_baseline
+read_loop=$PWD/build-bench/bench/read_loop
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -23,24 +24,30 @@ peak_kb() {
   for _ in 1 2 3; do /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; done | sort -n | sed -n 2p
 }
 
+# alternate <command 1> <command 2>: $runs wall times of each in
+# $work/1.times and $work/2.times. This machine has slow stretches;
+# alternating the two commands run by run lets a stretch slow both rather
+# than one. hyperfine times each run.
+alternate() {
+  hyperfine -N -w 2 -r 2 "$1" "$2" >/dev/null
+  : >"$work/1.times"
+  : >"$work/2.times"
+  for _ in $(seq 1 "$runs"); do
+    hyperfine -N -w 0 -r 1 --export-csv "$work/round.csv" "$1" "$2" >/dev/null 2>&1
+    awk -F, 'NR==2{print $4}' "$work/round.csv" >>"$work/1.times"
+    awk -F, 'NR==3{print $4}' "$work/round.csv" >>"$work/2.times"
+  done
+}
+
 # measure <name> <megabytes> <variables>: one row of the table.
 measure() {
   local doc=$work/$1.xml
   build-bench/bench/make_config "$2" "$3" >"$doc"
   "$baseline" "$doc" || { echo "the generated document is not well-formed" >&2; exit 1; }
-  # This machine has slow stretches; alternating the two programs run by
-  # run lets a stretch slow both rather than one. hyperfine times each run.
-  hyperfine -N -w 2 -r 2 "$tool $doc $work/out.h" "$baseline $doc" >/dev/null
-  : >"$work/tool.times"
-  : >"$work/base.times"
-  for _ in $(seq 1 "$runs"); do
-    hyperfine -N -w 0 -r 1 --export-csv "$work/round.csv" "$tool $doc $work/out.h" "$baseline $doc" >/dev/null 2>&1
-    awk -F, 'NR==2{print $4}' "$work/round.csv" >>"$work/tool.times"
-    awk -F, 'NR==3{print $4}' "$work/round.csv" >>"$work/base.times"
-  done
+  alternate "$tool $doc $work/out.h" "$baseline $doc"
   local tool_s base_s bytes listed tool_kb base_kb
-  tool_s=$(median "$work/tool.times")
-  base_s=$(median "$work/base.times")
+  tool_s=$(median "$work/1.times")
+  base_s=$(median "$work/2.times")
   bytes=$(stat -c %s "$doc")
   listed=$(grep -cE '^#define ECAT_(IN|OUT)[0-9]+ ' "$work/out.h" || true)
   tool_kb=$(peak_kb "$tool" "$doc" "$work/out.h")
@@ -62,3 +69,11 @@ measure 100mb 100 100000
 # the tool's memory must not grow.
 measure 10mb-few 10 2000
 measure 100mb-few 100 2000
+
+# What the chunk size costs the parse: the tool's read loop alone, handlers
+# empty, feeding the 100 MB document in 512-byte and in 64 KB chunks.
+alternate "$read_loop $work/100mb.xml 512" "$read_loop $work/100mb.xml 65536"
+echo
+awk -v small="$(median "$work/1.times")" -v large="$(median "$work/2.times")" 'BEGIN {
+  printf "Read loop alone on the 100mb document: 512-byte chunks %.3f s, 64 KB chunks %.3f s (medians); 512-byte chunks cost %.1f %% more.\n",
+    small, large, 100 * (small / large - 1) }'
