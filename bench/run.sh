@@ -24,16 +24,24 @@ peak_kb() {
   for _ in 1 2 3; do /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; done | sort -n | sed -n 2p
 }
 
+# Every timed run is pinned to one processor. On the virtual machine this
+# was measured on, one processor at a time can run half again as slowly as
+# the other, so unpinned runs fell on either at random and their times came
+# in two clusters. The last processor this script may use is taken;
+# BENCH_CPU chooses another.
+cpu=${BENCH_CPU:-$(taskset -cp $$ | grep -oE '[0-9]+$')}
+
 # alternate <command 1> <command 2>: $runs wall times of each in
-# $work/1.times and $work/2.times. This machine has slow stretches;
+# $work/1.times and $work/2.times. This machine also has slow stretches;
 # alternating the two commands run by run lets a stretch slow both rather
 # than one. hyperfine times each run.
 alternate() {
-  hyperfine -N -w 2 -r 2 "$1" "$2" >/dev/null
+  local first="taskset -c $cpu $1" second="taskset -c $cpu $2"
+  hyperfine -N -w 2 -r 2 "$first" "$second" >/dev/null
   : >"$work/1.times"
   : >"$work/2.times"
   for _ in $(seq 1 "$runs"); do
-    hyperfine -N -w 0 -r 1 --export-csv "$work/round.csv" "$1" "$2" >/dev/null 2>&1
+    hyperfine -N -w 0 -r 1 --export-csv "$work/round.csv" "$first" "$second" >/dev/null 2>&1
     awk -F, 'NR==2{print $4}' "$work/round.csv" >>"$work/1.times"
     awk -F, 'NR==3{print $4}' "$work/round.csv" >>"$work/2.times"
   done
@@ -58,7 +66,10 @@ measure() {
       n, mb, v, t, e, t / e, mb / t, tk / 1024, ek / 1024, limit / 1024 }'
 }
 
-echo "Machine: $(nproc) cores, $(awk -F': ' '/model name/{print $2; exit}' /proc/cpuinfo), $(uname -sr); Expat $(dpkg-query -W -f='${Version}' libexpat1 2>/dev/null); $runs runs each"
+# The tool asks for huge pages for its records; whether it gets them
+# depends on this setting.
+huge_pages=$(sed -n 's/.*\[\(.*\)\].*/\1/p' /sys/kernel/mm/transparent_hugepage/enabled 2>/dev/null || true)
+echo "Machine: $(nproc) cores, $(awk -F': ' '/model name/{print $2; exit}' /proc/cpuinfo), $(uname -sr), transparent huge pages: ${huge_pages:-unknown}; Expat $(dpkg-query -W -f='${Version}' libexpat1 2>/dev/null); $runs runs each, on processor $cpu"
 echo
 echo "| document | MB | variables listed | pidefgen median s | Expat alone median s | ratio | pidefgen MB/s | pidefgen peak MB | Expat peak MB | memory limit MB |"
 echo "|---|---|---|---|---|---|---|---|---|---|"
