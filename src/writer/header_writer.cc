@@ -140,7 +140,8 @@ static int write_variable_group(FILE *file, const char *kind, const char *object
   // lines, the number three times and the offset and length twice, each
   // number at most 11 characters.
   char group[name_literal_size + 160];
-  // The number and the pair appear twice each: formatted once, then copied.
+  // The number appears three times and the pair twice: each is formatted
+  // once, then copied.
   char number_text[12];
   char *number_end = append_int(number_text, number);
   char pair_text[26];
