@@ -70,12 +70,14 @@ TEST(ClearRecordTest, EmptiesTextsAndSetsNumbersOfEmptyTextsButKeepsPath) {
 }
 
 // After k appends the list is k committed records and one empty tail. The
-// larger counts fill blocks of records exactly and cross into new ones;
-// under the sanitizers, releasing such lists must free every block and
-// comment once.
+// larger counts fill the small first block and the large ones after it
+// exactly, and cross into the next; under the sanitizers, releasing such
+// lists must free every block and comment once.
 TEST(AppendRecordTest, ListInvariantsAfterZeroOneAndManyCommits) {
+  const int first = first_block_records;
   const int block = records_per_block;
-  for (int k : {0, 1, 5, block - 1, block, block + 1, 2 * block + 1}) {
+  for (int k : {0, 1, 5, first - 1, first, first + 1, first + block - 1, first + block,
+                first + block + 1, first + 2 * block + 1}) {
     SCOPED_TRACE(k);
     variable_record head;
     clear_record(&head);

@@ -29,7 +29,14 @@ void copy_bounded(char *field, int size, const char *source) {
   std::strncpy(field, source, static_cast<size_t>(size - 1));
 }
 
-// A block for records_per_block records, or null without the memory.
+// Whether the record with this number after the head (from 0) is the first
+// of its block.
+static bool starts_block(int32_t number) {
+  if (number < first_block_records) return number == 0;
+  return (number - first_block_records) % records_per_block == 0;
+}
+
+// A block of record_block_size bytes, or null without the memory.
 static variable_record *allocate_block() {
 #ifdef __linux__
   // Aligned to its size, the block can be backed by one huge page: one
@@ -46,12 +53,16 @@ static variable_record *allocate_block() {
 }
 
 void append_record(variable_record **list_tail, int32_t *record_count) {
-  // Record k after the head (from 0) is slot k % records_per_block of its
-  // block, so the tail's block is full exactly when the count is a
-  // multiple of the block's capacity; with a count of 0 the tail is the
+  // The new record's number is the count. Unless it starts a block, it
+  // follows the tail in the tail's block; with a count of 0 the tail is the
   // head, which is in no block.
-  variable_record *record =
-      *record_count % records_per_block == 0 ? allocate_block() : *list_tail + 1;
+  variable_record *record;
+  if (*record_count == 0)
+    record = static_cast<variable_record *>(std::malloc(first_block_size));
+  else if (starts_block(*record_count))
+    record = allocate_block();
+  else
+    record = *list_tail + 1;
   if (record == nullptr) exit_out_of_memory();
   clear_record(record);
   record->element_path[0] = '\0';
@@ -66,14 +77,12 @@ void release_list(variable_record *head) {
   clear_record(head);
   // The records fill their blocks in list order, as append_record made them.
   variable_record *block = record;
-  int32_t slot = 0;
-  while (record != nullptr) {
+  for (int32_t number = 0; record != nullptr; ++number) {
     variable_record *next = record->next;
     std::free(record->comment);
-    if (++slot == records_per_block || next == nullptr) {
+    if (next == nullptr || starts_block(number + 1)) {
       std::free(block);
       block = next;
-      slot = 0;
     }
     record = next;
   }

@@ -44,10 +44,12 @@ variable_record *clear_record(variable_record *record);
 // rest of the field with NULs. Writes nothing for a size below 1.
 void copy_bounded(char *field, int size, const char *source);
 
-// The records after the head are allocated in blocks of this many bytes,
-// filled in list order: one allocation per block rather than per record,
-// and on Linux huge pages for them.
-enum { record_block_size = 2 << 20 };
+// The records after the head are allocated in blocks, filled in list
+// order: one allocation per block rather than per record. The first block
+// is small, so that short lists stay small; every later one is 2 MB, and on
+// Linux backed by huge pages.
+enum { first_block_size = 1 << 16, record_block_size = 2 << 20 };
+constexpr int32_t first_block_records = first_block_size / sizeof(variable_record);
 constexpr int32_t records_per_block = record_block_size / sizeof(variable_record);
 
 // Opens a new empty tail after *list_tail and counts it. *record_count must
