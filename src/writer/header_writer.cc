@@ -91,18 +91,16 @@ static FILE *open_header(const char *path) {
 #endif
 }
 
-// Appends text at out and returns the new end.
-static char *append(char *out, const char *text) {
-  size_t length = std::strlen(text);
-  std::memcpy(out, text, length);
-  return out + length;
-}
-
 // Appends the text from begin to end at out and returns the new end.
 static char *append_copy(char *out, const char *begin, const char *end) {
   size_t length = static_cast<size_t>(end - begin);
   std::memcpy(out, begin, length);
   return out + length;
+}
+
+// Appends text at out and returns the new end.
+static char *append(char *out, const char *text) {
+  return append_copy(out, text, text + std::strlen(text));
 }
 
 static char *append_int(char *out, int32_t value) {
