@@ -41,20 +41,16 @@ function(pidefgen_generate target)
   string(MD5 header_key "${header}")
   set(rule "pidefgen_header_${header_key}")
   if(NOT TARGET "${rule}")
-    # In this project's own build the program is an alias of a target that
-    # must be built first; installed, it is an imported file.
-    get_target_property(program_target pidefgen::pidefgen ALIASED_TARGET)
-    if(NOT program_target)
-      set(program_target "")
-    endif()
     # The header is written under a temporary name and renamed only when the
     # run succeeds, so a failed run never leaves a header that looks current.
+    # Named as a target, the program is built first in this project's own
+    # build, and a rebuilt or reinstalled program regenerates the header.
     add_custom_command(
       OUTPUT "${header}"
       COMMAND "${CMAKE_COMMAND}" -E make_directory "${header_dir}"
-      COMMAND "$<TARGET_FILE:pidefgen::pidefgen>" "${config}" "${header}.tmp"
+      COMMAND pidefgen::pidefgen "${config}" "${header}.tmp"
       COMMAND "${CMAKE_COMMAND}" -E rename "${header}.tmp" "${header}"
-      DEPENDS "${config}" "$<TARGET_FILE:pidefgen::pidefgen>" ${program_target}
+      DEPENDS "${config}" pidefgen::pidefgen
       COMMENT "Generating ${arg_HEADER} from ${arg_CONFIG}"
       VERBATIM)
     add_custom_target("${rule}" DEPENDS "${header}")

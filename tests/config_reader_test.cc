@@ -9,11 +9,9 @@
 
 #include <unistd.h>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
-
-const std::string inputs = "/EtherCATConfig/Config/ProcessImage/Inputs/";
 
 std::string variable(const std::string &name, int bit_offs) {
   return "<Variable><Name>" + name + "</Name><BitSize>1</BitSize><BitOffs>" +
@@ -33,31 +31,27 @@ std::string padded(const std::string &text, size_t size) {
 class ConfigReaderTest : public ::testing::Test {
  protected:
   void SetUp() override { dir_ = make_temp_dir(); }
-  void TearDown() override {
-    release_list(&head_);
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  int read(const std::string &contents) {
+  read_result read(const std::string &contents) {
     std::string path = dir_ + "/net.xml";
     write_file(path, contents);
     return read_path(path);
   }
 
-  int read_path(const std::string &path) {
-    release_list(&head_);
-    return read_config_file(path.c_str(), &head_, &report_);
+  read_result read_path(const std::string &path) {
+    list_ = variable_list{};
+    return read_config_file(path.c_str(), &list_);
   }
 
   std::vector<std::string> names() const {
     std::vector<std::string> result;
-    for (const variable_record *record : walk_list(&head_)) result.push_back(record->name);
+    for (const process_variable &variable : list_.variables) result.emplace_back(variable_name(variable));
     return result;
   }
 
   std::string dir_;
-  variable_record head_{};
-  read_report report_{};
+  variable_list list_;
 };
 
 // Short documents, exact multiples of the chunk size and a long one all
@@ -81,9 +75,9 @@ TEST_F(ConfigReaderTest, ReadsAnyLengthToItsEnd) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.contents.size());
-    EXPECT_EQ(read(c.contents), static_cast<int>(c.count));
-    EXPECT_EQ(report_.status, read_status::complete);
-    EXPECT_TRUE(report_.process_image_seen);
+    read_result result = read(c.contents);
+    EXPECT_EQ(result.status, read_status::complete);
+    EXPECT_TRUE(result.process_image_seen);
     EXPECT_EQ(names().size(), c.count);
   }
 }
@@ -101,24 +95,24 @@ TEST_F(ConfigReaderTest, ReportsParseErrorsWithTheirLine) {
        "mismatched tag", 7, {"a", "b"}},
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(read(c.contents), 1);
-    EXPECT_EQ(report_.status, read_status::parse_failed);
-    EXPECT_STREQ(report_.parse_message, c.message);
-    EXPECT_EQ(report_.parse_line, c.line);
+    read_result result = read(c.contents);
+    EXPECT_EQ(result.status, read_status::parse_failed);
+    EXPECT_STREQ(result.parse_message, c.message);
+    EXPECT_EQ(result.parse_line, c.line);
     EXPECT_EQ(names(), c.kept);
   }
 }
 
 TEST_F(ConfigReaderTest, ReportsFilesThatCannotBeOpenedOrRead) {
-  EXPECT_EQ(read_path(dir_ + "/missing.xml"), -ENOENT);
-  EXPECT_EQ(report_.status, read_status::open_failed);
-  EXPECT_EQ(report_.error_number, ENOENT);
-  EXPECT_EQ(head_.next, nullptr);
+  read_result missing = read_path(dir_ + "/missing.xml");
+  EXPECT_EQ(missing.status, read_status::open_failed);
+  EXPECT_EQ(missing.error_number, ENOENT);
+  EXPECT_TRUE(list_.variables.empty());
 
   // A directory opens for reading on this system but cannot be read.
-  EXPECT_EQ(read_path(dir_), -EISDIR);
-  EXPECT_EQ(report_.status, read_status::read_failed);
-  EXPECT_EQ(report_.error_number, EISDIR);
+  read_result directory = read_path(dir_);
+  EXPECT_EQ(directory.status, read_status::read_failed);
+  EXPECT_EQ(directory.error_number, EISDIR);
 }
 
 // The configuration is opened for reading only, so a file without write
@@ -130,34 +124,39 @@ TEST_F(ConfigReaderTest, ReadsAFileWithoutWritePermission) {
   std::string path = dir_ + "/readonly.xml";
   write_file(path, document(variable("a", 208)));
   std::filesystem::permissions(path, std::filesystem::perms::owner_read);
-  EXPECT_EQ(read_path(path), 1);
-  EXPECT_EQ(report_.status, read_status::complete);
+  EXPECT_EQ(read_path(path).status, read_status::complete);
   EXPECT_EQ(names(), std::vector<std::string>{"a"});
 }
 
 TEST_F(ConfigReaderTest, ReadsOtherEncodingsAndLineEnds) {
   // "Z\xe4hler" is the Latin-1 spelling; names reach the list in UTF-8.
   EXPECT_EQ(read("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!-- c -->" +
-                 document(variable("Z\xe4hler", 208))),
-            1);
+                 document(variable("Z\xe4hler", 208))).status,
+            read_status::complete);
   EXPECT_EQ(names(), std::vector<std::string>{"Z\xc3\xa4hler"});
 
   // A byte order mark and CRLF line ends: XML turns CR LF into LF.
   EXPECT_EQ(read("\xef\xbb\xbf<?xml version=\"1.0\"?>\r\n<EtherCATConfig>\r\n<Config>\r\n"
                  "<ProcessImage><Inputs><Variable><Name>a\r\nb</Name><BitOffs>208</BitOffs>"
-                 "</Variable></Inputs></ProcessImage>\r\n</Config></EtherCATConfig>\r\n"),
-            1);
+                 "</Variable></Inputs></ProcessImage>\r\n</Config></EtherCATConfig>\r\n").status,
+            read_status::complete);
   EXPECT_EQ(names(), std::vector<std::string>{"a\nb"});
 }
 
 TEST_F(ConfigReaderTest, TellsWhetherAProcessImageWasFound) {
-  EXPECT_EQ(read("<EtherCATConfig><Config/></EtherCATConfig>"), 0);
-  EXPECT_EQ(report_.status, read_status::complete);
-  EXPECT_FALSE(report_.process_image_seen);
-  EXPECT_EQ(read("<Other><Config><ProcessImage/></Config></Other>"), 0);
-  EXPECT_FALSE(report_.process_image_seen);
-  EXPECT_EQ(read(document("")), 0);
-  EXPECT_TRUE(report_.process_image_seen);
+  struct {
+    std::string contents;
+    bool seen;
+  } cases[] = {
+      {"<EtherCATConfig><Config/></EtherCATConfig>", false},
+      {"<Other><Config><ProcessImage/></Config></Other>", false},
+      {document(""), true},
+  };
+  for (const auto &c : cases) {
+    read_result result = read(c.contents);
+    EXPECT_EQ(result.status, read_status::complete);
+    EXPECT_EQ(result.process_image_seen, c.seen) << c.contents;
+  }
 }
 
 }  // namespace

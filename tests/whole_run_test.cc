@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "fuzz/whole_run_check.h"
-#include "test_support.h"
+#include "support/test_support.h"
+#include "support/whole_run_check.h"
 
 namespace {
 

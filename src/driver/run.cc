@@ -2,18 +2,16 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <new>
+#include <system_error>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sys/stat.h>
-#endif
-
-#include "driver/variable_record.h"
+#include "model/variable_list.h"
 #include "reader/config_reader.h"
 #include "writer/header_writer.h"
 
-const char usage_text[] =
+// Kept from pidefgen 1.1: the usage text, byte for byte, on standard output.
+static const char usage_text[] =
     " pidefgen v1.1 Q.Varn\n"
     "  usage: pidefgen <xmlfile.xml> <headerfile.h>\n"
     "        generates a C/C++-headerfile name <headerfile>.h \n"
@@ -21,32 +19,17 @@ const char usage_text[] =
     "        in which the EtherCAT Input/Output Variablenames\n"
     "        are listed as #defines\n";
 
-#ifdef _WIN32
-static bool file_identity(const char *path, BY_HANDLE_FILE_INFORMATION *info) {
-  HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  bool known = GetFileInformationByHandle(handle, info) != 0;
-  CloseHandle(handle);
-  return known;
-}
+// Kept from pidefgen 1.1: the out-of-memory message on standard output.
+static const char out_of_memory_text[] = "new alloc space error no room!!!\n";
 
-bool names_same_file(const char *first, const char *second) {
-  BY_HANDLE_FILE_INFORMATION a, b;
-  if (!file_identity(first, &a) || !file_identity(second, &b)) return false;
-  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-         a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+// True when both paths name one existing file, however they are spelled.
+static bool names_same_file(const char *first, const char *second) {
+  std::error_code error;
+  return std::filesystem::equivalent(first, second, error) && !error;
 }
-#else
-bool names_same_file(const char *first, const char *second) {
-  struct stat a, b;
-  if (stat(first, &a) != 0 || stat(second, &b) != 0) return false;
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-#endif
 
 // Prints what went wrong while reading; returns false when the run failed.
-static bool report_reading(const char *config_path, const read_report &read) {
+static bool report_reading(const char *config_path, const read_result &read) {
   switch (read.status) {
     case read_status::complete:
       if (!read.process_image_seen)
@@ -61,8 +44,11 @@ static bool report_reading(const char *config_path, const read_report &read) {
                    std::strerror(read.error_number));
       return false;
     case read_status::parse_failed:
+      // Kept from pidefgen 1.1: Expat's message and the line, without prefix.
       std::fprintf(stderr, "%s at line %lu\n", read.parse_message, read.parse_line);
       return false;
+    case read_status::out_of_memory:
+      break;
   }
   return false;
 }
@@ -73,8 +59,28 @@ static void warn_left_out(int count, const char *kind) {
                count, kind, count == 1 ? "" : "s");
 }
 
+static int generate(const char *config_path, const char *header_path) {
+  variable_list list;
+  read_result read = read_config_file(config_path, &list);
+  // A run out of memory writes nothing: an existing header stays as it was.
+  if (read.status == read_status::out_of_memory) {
+    std::fputs(out_of_memory_text, stdout);
+    return -1;
+  }
+  bool succeeded = report_reading(config_path, read);
+  // The header is written also after a failed read, with what was read.
+  if (int error = write_header_file(header_path, list)) {
+    std::fprintf(stderr, "pidefgen: cannot write %s: %s\n", header_path, std::strerror(error));
+    return -1;
+  }
+  warn_left_out(list.inputs_left_out, "input");
+  warn_left_out(list.outputs_left_out, "output");
+  return succeeded ? 0 : -1;
+}
+
 int run_pidefgen(int argc, char **argv) {
   if (argc != 3) {
+    // Kept from pidefgen 1.1: status -1 (255) after the usage text.
     std::fputs(usage_text, stdout);
     return -1;
   }
@@ -85,22 +91,10 @@ int run_pidefgen(int argc, char **argv) {
                  header_path);
     return -1;
   }
-
-  variable_record head;
-  read_report read;
-  read_config_file(config_path, &head, &read);
-  bool succeeded = report_reading(config_path, read);
-
-  // The header is written also after a failed read, with what was read.
-  write_report written;
-  if (write_header_file(header_path, &head, &written) != 0) {
-    std::fprintf(stderr, "pidefgen: cannot write %s: %s\n", header_path,
-                 std::strerror(written.error_number));
-    succeeded = false;
-  } else {
-    warn_left_out(written.inputs_left_out, "input");
-    warn_left_out(written.outputs_left_out, "output");
+  try {
+    return generate(config_path, header_path);
+  } catch (const std::bad_alloc &) {
+    std::fputs(out_of_memory_text, stdout);
+    return -1;
   }
-  release_list(&head);
-  return succeeded ? 0 : -1;
 }

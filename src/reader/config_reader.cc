@@ -2,72 +2,109 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 
-XML_Parser create_config_parser(parse_context *context) {
-  XML_Parser parser = XML_ParserCreate(nullptr);
-  if (parser == nullptr) exit_out_of_memory();
-  XML_SetUserData(parser, context);
+#include "reader/parse_context.h"
+
+namespace {
+
+struct parser_free {
+  void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+};
+
+struct file_close {
+  void operator()(FILE *file) const { std::fclose(file); }
+};
+
+// One parse: the parser and the state its handlers share.
+struct document_parse {
+  std::unique_ptr<XML_ParserStruct, parser_free> parser;
+  parse_context context;
+};
+
+// Creates the parser; false when there is no memory for it.
+bool start_parse(document_parse *parse, variable_list *list) {
+  parse->parser.reset(XML_ParserCreate(nullptr));
+  if (parse->parser == nullptr) return false;
+  XML_Parser parser = parse->parser.get();
+  begin_parse(&parse->context, parser, list);
+  XML_SetUserData(parser, &parse->context);
   XML_SetElementHandler(parser, handle_start_element, handle_end_element);
   XML_SetCharacterDataHandler(parser, handle_character_data);
-  return parser;
+  return true;
 }
 
-static int error_number_or_eio() { return errno != 0 ? errno : EIO; }
+// Hands one piece to the parser. Returns false when the parse ended at an
+// error, which result then holds.
+bool parse_piece(document_parse *parse, const char *data, size_t size, bool is_final,
+                 read_result *result) {
+  XML_Parser parser = parse->parser.get();
+  enum XML_Status status = XML_Parse(parser, data, static_cast<int>(size), is_final);
+  result->process_image_seen = parse->context.process_image_seen;
+  if (parse->context.out_of_memory) {
+    result->status = read_status::out_of_memory;
+    return false;
+  }
+  if (status != XML_STATUS_ERROR) return true;
+  XML_Error code = XML_GetErrorCode(parser);
+  if (code == XML_ERROR_NO_MEMORY) {
+    result->status = read_status::out_of_memory;
+    return false;
+  }
+  result->status = read_status::parse_failed;
+  result->parse_message = XML_ErrorString(code);
+  result->parse_line = XML_GetCurrentLineNumber(parser);
+  return false;
+}
 
-// Feeds the open file to the parser until its end, a read error or a parse
-// error; returns the reader's result.
-static int parse_file(FILE *file, XML_Parser parser, const parse_context *context,
-                      read_report *report) {
+int error_number_or_eio() { return errno != 0 ? errno : EIO; }
+
+}  // namespace
+
+read_result read_config_file(const char *path, variable_list *list) {
+  read_result result;
+  document_parse parse;
+  if (!start_parse(&parse, list)) {
+    result.status = read_status::out_of_memory;
+    return result;
+  }
+  // Judged by the stream, not by errno, which may be stale. Read-only: the
+  // reader never writes the configuration.
+  errno = 0;
+  std::unique_ptr<FILE, file_close> file(std::fopen(path, "rb"));
+  if (file == nullptr) {
+    result.status = read_status::open_failed;
+    result.error_number = error_number_or_eio();
+    return result;
+  }
   char buffer[read_chunk_size];
   for (;;) {
     errno = 0;
-    size_t count = std::fread(buffer, 1, sizeof buffer, file);
-    if (count < sizeof buffer && std::ferror(file)) {
+    size_t count = std::fread(buffer, 1, sizeof buffer, file.get());
+    if (count < sizeof buffer && std::ferror(file.get())) {
       // A cut document would otherwise be blamed on its syntax.
-      report->status = read_status::read_failed;
-      report->error_number = error_number_or_eio();
-      return -report->error_number;
+      result.status = read_status::read_failed;
+      result.error_number = error_number_or_eio();
+      return result;
     }
-    int is_final = count < sizeof buffer;
-    if (XML_Parse(parser, buffer, static_cast<int>(count), is_final) == XML_STATUS_ERROR) {
-      XML_Error code = XML_GetErrorCode(parser);
-      if (code == XML_ERROR_NO_MEMORY) exit_out_of_memory();
-      report->status = read_status::parse_failed;
-      report->parse_message = XML_ErrorString(code);
-      report->parse_line = XML_GetCurrentLineNumber(parser);
-      return 1;
-    }
-    if (is_final) {
-      report->status = read_status::complete;
-      return context->record_count;
-    }
+    bool is_final = count < sizeof buffer;
+    if (!parse_piece(&parse, buffer, count, is_final, &result) || is_final) return result;
   }
 }
 
-int read_config_file(const char *path, variable_record *head, read_report *report) {
-  *report = read_report{};
-  parse_context context;
-  variable_record scratch;
-  begin_parse(&context, head, &scratch);
-  XML_Parser parser = create_config_parser(&context);
-
-  // Judged by the stream, not by errno, which may be stale. Read-only:
-  // the reader never writes the configuration.
-  errno = 0;
-  FILE *file = std::fopen(path, "rb");
-  if (file == nullptr) {
-    report->status = read_status::open_failed;
-    report->error_number = error_number_or_eio();
-    XML_ParserFree(parser);
-    return -report->error_number;
+read_result read_config_text(const char *text, size_t size, size_t piece_size, variable_list *list) {
+  read_result result;
+  document_parse parse;
+  if (!start_parse(&parse, list)) {
+    result.status = read_status::out_of_memory;
+    return result;
   }
-  clear_record(&scratch);
-  int result = parse_file(file, parser, &context, report);
-  report->process_image_seen = context.process_image_seen != 0;
-  // A variable still open at an error is dropped, with its comment.
-  std::free(scratch.comment);
-  XML_ParserFree(parser);
-  std::fclose(file);
-  return result;
+  if (piece_size == 0) piece_size = 1;
+  size_t at = 0;
+  for (;;) {
+    size_t piece = size - at < piece_size ? size - at : piece_size;
+    bool is_final = at + piece == size;
+    if (!parse_piece(&parse, text + at, piece, is_final, &result) || is_final) return result;
+    at += piece;
+  }
 }

@@ -1,12 +1,10 @@
-// Reads an EtherCAT configuration file through Expat and fills the variable
-// list with its process-image entries.
+// Reads an EtherCAT configuration file through Expat into a variable list.
 #ifndef PIDEFGEN_READER_CONFIG_READER_H
 #define PIDEFGEN_READER_CONFIG_READER_H
 
-#include <expat.h>
+#include <cstddef>
 
-#include "driver/variable_record.h"
-#include "reader/parse_context.h"
+#include "model/variable_list.h"
 
 // The parser gets the file in chunks of this size, read straight into one
 // reused buffer: smaller chunks cost measurably more of the parser's time
@@ -14,28 +12,27 @@
 enum { read_chunk_size = 1 << 16 };
 
 enum class read_status {
-  complete,      // read and parsed to its end
-  open_failed,   // error_number says why
-  read_failed,   // a read error before the end of the file; error_number says why
-  parse_failed,  // parse_message and parse_line say what and where
+  complete,       // read and parsed to its end
+  open_failed,    // error_number says why
+  read_failed,    // a read error before the end of the file; error_number says why
+  parse_failed,   // parse_message and parse_line say what and where
+  out_of_memory,  // the parser or the list found no memory; the list is incomplete
 };
 
-struct read_report {
-  read_status status;
-  int error_number;
-  const char *parse_message;  // Expat's static text
-  unsigned long parse_line;
-  bool process_image_seen;
+struct read_result {
+  read_status status = read_status::complete;
+  int error_number = 0;
+  const char *parse_message = nullptr;  // Expat's static text
+  unsigned long parse_line = 0;
+  bool process_image_seen = false;
 };
 
-// Creates a parser that calls the three handlers with context as user data.
-// Exits as out of memory when none can be created.
-XML_Parser create_config_parser(parse_context *context);
+// Reads the file at path chunk by chunk and adds its variables to list.
+// After a failure the list holds what was read before it.
+read_result read_config_file(const char *path, variable_list *list);
 
-// Reads the file at path chunk by chunk into the list that starts at
-// head. Returns the number of committed records when the file was parsed to
-// its end, 1 after a parse error, and a negated error number when the file
-// could not be opened or read; report says which and why.
-int read_config_file(const char *path, variable_record *head, read_report *report);
+// The same parse of a document in memory, handed to the parser in pieces of
+// piece_size bytes, so that tests and fuzzers can split text anywhere.
+read_result read_config_text(const char *text, size_t size, size_t piece_size, variable_list *list);
 
 #endif

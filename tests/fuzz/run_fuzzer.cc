@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "whole_run_check.h"
+#include "support/whole_run_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // The path messages on standard output are expected for deep documents.

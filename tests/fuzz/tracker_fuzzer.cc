@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/variable_record.h"
+#include "reader/element_path.h"
 #include "reader/parse_context.h"
 
 namespace {
@@ -45,10 +45,9 @@ void fuzz_path_update(const uint8_t *data, size_t size) {
 }
 
 void fuzz_events(const uint8_t *data, size_t size) {
-  variable_record head;
-  auto *scratch = static_cast<variable_record *>(std::malloc(sizeof(variable_record)));
+  variable_list list;
   parse_context context;
-  begin_parse(&context, &head, scratch);
+  begin_parse(&context, nullptr, &list);
   for (size_t at = 0; at < size; ++at) {
     uint8_t op = data[at];
     const char *name = names[(op & 0x3f) % 13];
@@ -63,18 +62,12 @@ void fuzz_events(const uint8_t *data, size_t size) {
       }
     }
     require(context.nesting_level >= 0 && context.nesting_level <= 3, "nesting_level");
-    require(std::strlen(context.text_buffer) < text_buffer_size, "text_buffer");
-    for (int32_t flag : {context.in_inputs_outputs, context.in_variable, context.in_byte_size,
-                         context.in_name, context.in_data_type, context.in_bit_size,
-                         context.in_bit_offs, context.in_comment})
-      require(flag == 0 || flag == 1, "flag");
+    require(context.text_length < text_buffer_size && std::strlen(context.text) == size_t(context.text_length),
+            "text");
   }
-  int count = 0;
-  for (const variable_record *r = &head; r->next != nullptr; r = r->next) ++count;
-  require(count == context.record_count, "record_count");
-  std::free(scratch->comment);
-  std::free(scratch);
-  release_list(&head);
+  for (const process_variable &variable : list.variables) {
+    require(variable.bit_offset >= 0, "a listed offset is negative");
+  }
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+#include "support/program_run.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "support/test_support.h"
+
+static const std::string source_dir = PIDEFGEN_SOURCE_DIR;
+
+std::string tool_path() {
+  const char *path = std::getenv("PIDEFGEN_TOOL");
+  return path != nullptr ? path : PIDEFGEN_TOOL_PATH;
+}
+
+std::string expand(std::string text, const std::string &work) {
+  const std::pair<std::string, std::string> names[] = {
+      {"$W", work}, {"$D", source_dir + "/tests/data"}, {"$E", source_dir + "/examples"}};
+  for (const auto &[name, value] : names)
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size()))
+      text.replace(at, name.size(), value);
+  return text;
+}
+
+bool run_script(const std::string &script, const std::string &work) {
+  std::string file = work + ".sh";
+  write_file(file, script);
+  std::string command = "cd '" + work + "' && W='" + work + "' D='" + source_dir + "/tests/data' E='" +
+                        source_dir + "/examples' TOOL='" + tool_path() + "' bash -eu '" + file + "'";
+  bool succeeded = std::system(command.c_str()) == 0;
+  std::filesystem::remove(file);
+  return succeeded;
+}
+
+run_outcome run_program(const std::string &program, const std::vector<std::string> &args,
+                        const std::string &work, unsigned flags, const std::vector<std::string> &settings) {
+  std::vector<std::string> argv;
+  std::string path = program;
+  if ((flags & unprivileged) && geteuid() == 0) {
+    // The build tree may lie where that user cannot reach it.
+    path = work + "/" + std::filesystem::path(program).filename().string();
+    std::filesystem::copy_file(program, path);
+    std::filesystem::permissions(work, std::filesystem::perms::all);
+    argv = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+  }
+  argv.push_back(path);
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::string out_path = work + ".out", err_path = work + ".err";
+  pid_t child = fork();
+  if (child == 0) {
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || chdir(work.c_str()) != 0) _exit(126);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (flags & limit_address_space) {
+      rlimit limit{16000 * 1024, 16000 * 1024};
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    for (const std::string &setting : settings) putenv(const_cast<char *>(setting.c_str()));
+    std::vector<char *> pointers;
+    for (std::string &arg : argv) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    execvp(pointers[0], pointers.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  run_outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), read_file(out_path),
+                      read_file(err_path)};
+  std::filesystem::remove(out_path);
+  std::filesystem::remove(err_path);
+  return outcome;
+}

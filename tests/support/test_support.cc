@@ -1,0 +1,84 @@
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+bool operator==(const process_variable &a, const process_variable &b) {
+  return a.kind == b.kind && variable_name(a) == variable_name(b) && a.bit_offset == b.bit_offset &&
+         a.has_bit_length == b.has_bit_length && (!a.has_bit_length || a.bit_length == b.bit_length);
+}
+
+std::ostream &operator<<(std::ostream &out, const process_variable &variable) {
+  out << (variable.kind == direction::input ? "input" : "output") << " \"" << variable_name(variable)
+      << "\" {" << variable.bit_offset << ",";
+  if (variable.has_bit_length) out << variable.bit_length;
+  return out << "}";
+}
+
+static process_variable make(direction kind, const std::string &name, int32_t offset, int32_t length) {
+  return make_variable(kind, name, offset, length >= 0, length >= 0 ? length : 0);
+}
+
+process_variable input(const std::string &name, int32_t offset, int32_t length) {
+  return make(direction::input, name, offset, length);
+}
+
+process_variable output(const std::string &name, int32_t offset, int32_t length) {
+  return make(direction::output, name, offset, length);
+}
+
+parse_outcome parse_document(const std::string &text, size_t piece_size) {
+  if (piece_size == 0) piece_size = text.size() + 1;
+  parse_outcome outcome;
+  testing::internal::CaptureStdout();
+  outcome.read = read_config_text(text.data(), text.size(), piece_size, &outcome.list);
+  outcome.printed = testing::internal::GetCapturedStdout();
+  return outcome;
+}
+
+parse_outcome parse_every_way(const std::string &text) {
+  parse_outcome whole = parse_document(text);
+  for (size_t piece_size : {1, 2, 3, 7, 64, 512}) {
+    SCOPED_TRACE("pieces of " + std::to_string(piece_size));
+    parse_outcome pieces = parse_document(text, piece_size);
+    EXPECT_EQ(pieces.list.variables, whole.list.variables);
+    EXPECT_EQ(pieces.list.inputs_left_out, whole.list.inputs_left_out);
+    EXPECT_EQ(pieces.list.outputs_left_out, whole.list.outputs_left_out);
+    EXPECT_EQ(pieces.printed, whole.printed);
+    EXPECT_EQ(pieces.read.status, whole.read.status);
+    EXPECT_EQ(pieces.read.process_image_seen, whole.read.process_image_seen);
+  }
+  return whole;
+}
+
+std::string process_image_document(const std::string &body) {
+  return "<EtherCATConfig><Config><ProcessImage>" + body + "</ProcessImage></Config></EtherCATConfig>";
+}
+
+std::string read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+void write_file(const std::string &path, const std::string &contents) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << contents;
+  if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+std::string make_temp_dir() {
+  const char *base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/pidefgen_test.XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return buffer.data();
+}

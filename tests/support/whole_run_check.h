@@ -1,0 +1,19 @@
+// Runs the whole path of a run on a document's bytes and checks what comes
+// out: the reader on a file, the same document parsed in other pieces, and
+// a header whose every line must parse back to the variables it lists.
+#ifndef PIDEFGEN_TESTS_SUPPORT_WHOLE_RUN_CHECK_H
+#define PIDEFGEN_TESTS_SUPPORT_WHOLE_RUN_CHECK_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "model/variable_list.h"
+
+// Returns an empty text when every check holds, else what failed.
+std::string check_whole_run(const uint8_t *data, size_t size);
+
+// Checks a header text against the list it was written from.
+std::string check_header_text(const std::string &header, const variable_list &list);
+
+#endif
