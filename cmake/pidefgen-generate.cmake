@@ -1,16 +1,19 @@
-# pidefgen_generate(<target> CONFIG <file.xml> HEADER <file.h>)
+# pidefgen_generate(<target> CONFIG <file.xml> HEADER <file.h>
+#                   [BITOFFS_ORIGIN <bits>])
 #
 # Generates HEADER from the EtherCAT configuration CONFIG at build time with
 # the program pidefgen::pidefgen, makes <target> depend on it and adds the
 # header's folder to <target>'s include directories. A relative CONFIG is
 # taken from the current source directory, a relative HEADER is placed
-# under the current binary directory. The header is regenerated when the
+# under the current binary directory. BITOFFS_ORIGIN passes
+# --bitoffs-origin=<bits>: 0 for a configuration that counts BitOffs from
+# the start of the process image. The header is regenerated when the
 # configuration or the program changes, and only then; a failing run fails
 # the build and leaves no header behind for the next build to trust.
 include_guard(GLOBAL)
 
 function(pidefgen_generate target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "CONFIG;HEADER" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "CONFIG;HEADER;BITOFFS_ORIGIN" "")
   if(target STREQUAL "" OR target STREQUAL "CONFIG" OR target STREQUAL "HEADER")
     message(FATAL_ERROR "pidefgen_generate: the first argument must name a target: "
                         "pidefgen_generate(<target> CONFIG <file.xml> HEADER <file.h>)")
@@ -28,6 +31,14 @@ function(pidefgen_generate target)
   if(NOT arg_HEADER)
     message(FATAL_ERROR "pidefgen_generate(${target}): HEADER <file.h> is required")
   endif()
+  set(options "")
+  if(DEFINED arg_BITOFFS_ORIGIN)
+    if(NOT arg_BITOFFS_ORIGIN MATCHES "^[0-9]+$" OR arg_BITOFFS_ORIGIN GREATER 2147483647)
+      message(FATAL_ERROR "pidefgen_generate(${target}): BITOFFS_ORIGIN must be a number of bits "
+                          "from 0 to 2147483647, not '${arg_BITOFFS_ORIGIN}'")
+    endif()
+    list(APPEND options "--bitoffs-origin=${arg_BITOFFS_ORIGIN}")
+  endif()
   if(NOT TARGET pidefgen::pidefgen)
     message(FATAL_ERROR "pidefgen_generate: the program pidefgen::pidefgen is not known; "
                         "use find_package(pidefgen)")
@@ -36,10 +47,22 @@ function(pidefgen_generate target)
   get_filename_component(config "${arg_CONFIG}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   get_filename_component(header "${arg_HEADER}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
   get_filename_component(header_dir "${header}" DIRECTORY)
+  if(NOT EXISTS "${config}" OR IS_DIRECTORY "${config}")
+    message(FATAL_ERROR "pidefgen_generate(${target}): the configuration ${config} does not exist; "
+                        "CONFIG names the EtherCAT network configuration file (.xml)")
+  endif()
 
-  # One rule per header, however many targets use it.
+  # One rule per header, however many targets use it; they must agree on
+  # how it is made.
   string(MD5 header_key "${header}")
   set(rule "pidefgen_header_${header_key}")
+  set(recipe "${config};${options}")
+  get_property(known_recipe GLOBAL PROPERTY "${rule}_recipe")
+  if(TARGET "${rule}" AND NOT known_recipe STREQUAL recipe)
+    message(FATAL_ERROR "pidefgen_generate(${target}): ${arg_HEADER} is already generated "
+                        "from another configuration or with other options")
+  endif()
+  set_property(GLOBAL PROPERTY "${rule}_recipe" "${recipe}")
   if(NOT TARGET "${rule}")
     # The header is written under a temporary name and renamed only when the
     # run succeeds, so a failed run never leaves a header that looks current.
@@ -48,7 +71,7 @@ function(pidefgen_generate target)
     add_custom_command(
       OUTPUT "${header}"
       COMMAND "${CMAKE_COMMAND}" -E make_directory "${header_dir}"
-      COMMAND pidefgen::pidefgen "${config}" "${header}.tmp"
+      COMMAND pidefgen::pidefgen ${options} -- "${config}" "${header}.tmp"
       COMMAND "${CMAKE_COMMAND}" -E rename "${header}.tmp" "${header}"
       DEPENDS "${config}" pidefgen::pidefgen
       COMMENT "Generating ${arg_HEADER} from ${arg_CONFIG}"

@@ -58,12 +58,24 @@ for attempt in first second; do
   fi
 done
 
+echo "-- BITOFFS_ORIGIN passes the origin"
+mkdir "$work/origin"
+cp tests/data/from_zero.xml "$work/origin/net.xml"
+printf 'cmake_minimum_required(VERSION 3.20)\nproject(origin C)\nfind_package(pidefgen REQUIRED)\nfile(WRITE ${CMAKE_BINARY_DIR}/main.c "int main(void){return 0;}")\nadd_executable(app ${CMAKE_BINARY_DIR}/main.c)\npidefgen_generate(app CONFIG net.xml HEADER pi.h BITOFFS_ORIGIN 0)\n' \
+  >"$work/origin/CMakeLists.txt"
+cmake -S "$work/origin" -B "$work/origin/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/origin/build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "BITOFFS_ORIGIN 0 does not build"; }
+cmp -s "$work/origin/build/pi.h" tests/data/from_zero.h || fail "BITOFFS_ORIGIN 0 gave another header"
+
 echo "-- wrong calls stop the configuration with a message"
 for call in "pidefgen_generate()" "pidefgen_generate(app HEADER x.h)" "pidefgen_generate(app CONFIG x.xml)" \
-  "pidefgen_generate(nothing CONFIG x.xml HEADER x.h)"; do
+  "pidefgen_generate(nothing CONFIG x.xml HEADER x.h)" "pidefgen_generate(app CONFIG missing.xml HEADER x.h)" \
+  "pidefgen_generate(app CONFIG main.c HEADER x.h BITOFFS_ORIGIN -1)" \
+  "pidefgen_generate(app CONFIG main.c HEADER x.h BITOFFS_ORIGIN 0)\npidefgen_generate(app CONFIG main.c HEADER x.h)"; do
   mkdir -p "$work/wrong"
-  printf 'cmake_minimum_required(VERSION 3.20)\nproject(wrong C)\nfind_package(pidefgen REQUIRED)\nfile(WRITE ${CMAKE_BINARY_DIR}/main.c "int main(void){return 0;}")\nadd_executable(app ${CMAKE_BINARY_DIR}/main.c)\n%s\n' \
-    "$call" >"$work/wrong/CMakeLists.txt"
+  printf 'cmake_minimum_required(VERSION 3.20)\nproject(wrong C)\nfind_package(pidefgen REQUIRED)\nfile(WRITE ${CMAKE_BINARY_DIR}/main.c "int main(void){return 0;}")\nadd_executable(app ${CMAKE_BINARY_DIR}/main.c)\n'"$call"'\n' \
+    >"$work/wrong/CMakeLists.txt"
+  echo "int main(void){return 0;}" >"$work/wrong/main.c"
   if cmake -S "$work/wrong" -B "$work/wrong/build" -DCMAKE_PREFIX_PATH="$prefix" >"$work/wrong.log" 2>&1; then
     fail "$call was accepted"
   fi
@@ -71,11 +83,30 @@ for call in "pidefgen_generate()" "pidefgen_generate(app HEADER x.h)" "pidefgen_
   rm -rf "$work/wrong"
 done
 
+echo "-- a plain Makefile with .DELETE_ON_ERROR: fails twice on a broken configuration"
+mkdir "$work/make"
+cp examples/network.xml "$work/make/network.xml"
+printf '.DELETE_ON_ERROR:\nnetwork.h: network.xml\n\t%s network.xml network.h\n' "$prefix/bin/pidefgen" >"$work/make/Makefile"
+make -C "$work/make" >/dev/null || fail "make does not generate the header"
+cmp -s "$work/make/network.h" tests/data/network.h || fail "make generated another header"
+sleep 1
+echo "<EtherCATConfig>" >"$work/make/network.xml"
+for attempt in first second; do
+  if make -C "$work/make" >/dev/null 2>&1; then fail "the $attempt make after breaking the configuration succeeded"; fi
+done
+
 echo "-- the Debian package"
 (cd build-package && cpack -G DEB >/dev/null) || fail "cpack failed"
 deb=$(ls build-package/pidefgen_*.deb)
 dpkg-deb -c "$deb"
 dpkg-deb -f "$deb" Depends | grep -q libexpat1 || fail "the package does not depend on the Expat runtime"
+# The same without dpkg-shlibdeps.
+cmake -S . -B "$work/no-shlibdeps" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+  -DPIDEFGEN_DPKG_SHLIBDEPS=PIDEFGEN_DPKG_SHLIBDEPS-NOTFOUND >/dev/null
+cmake --build "$work/no-shlibdeps" -j 2 >/dev/null
+(cd "$work/no-shlibdeps" && cpack -G DEB >/dev/null) || fail "cpack failed without dpkg-shlibdeps"
+dpkg-deb -f "$work"/no-shlibdeps/pidefgen_*.deb Depends | grep -q libexpat1 ||
+  fail "without dpkg-shlibdeps, the package does not depend on the Expat runtime"
 dpkg-deb -x "$deb" "$work/unpacked"
 "$work/unpacked/usr/bin/pidefgen" examples/network.xml "$work/from-deb.h" || fail "the packaged program failed"
 cmp -s "$work/from-deb.h" tests/data/network.h || fail "the packaged program wrote another header"
@@ -89,7 +120,7 @@ fi
 mkdir "$work/expat-include"
 cp /usr/include/expat.h /usr/include/expat_external.h "$work/expat-include/"
 for source in src/*/*.cc; do
-  x86_64-w64-mingw32-g++ -std=c++17 -Wall -Wextra -Werror -I src -I "$work/expat-include" \
+  x86_64-w64-mingw32-g++ -std=c++17 -Wall -Wextra -Werror -DPIDEFGEN_VERSION=\"1.1\" -I src -I "$work/expat-include" \
     -c "$source" -o "$work/windows.o" || fail "$source does not compile for Windows"
 done
 echo "packaging checks passed"

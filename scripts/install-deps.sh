@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that pidefgen needs, and only those that are
-# missing. With "test", also what the whole test run needs: clang and its
+# missing. Without an argument, what building the program needs. With
+# "test", also what the whole test run needs: GoogleTest, clang and its
 # fuzzer runtime, gcc for the C compile checks, valgrind, groff for the man
 # page, dpkg-dev for the Debian package and the MinGW-w64 cross compiler;
-# with "bench",
-# what the benchmark needs: hyperfine and GNU time.
+# with "bench", what the benchmark needs: hyperfine and GNU time.
 set -eu
-packages="cmake g++ libexpat1-dev libgtest-dev"
+packages="cmake g++ libexpat1-dev"
 if [ "${1:-}" = test ]; then
-  packages="$packages gcc clang libclang-rt-dev valgrind util-linux groff-base dpkg-dev g++-mingw-w64-x86-64"
+  packages="$packages libgtest-dev gcc clang libclang-rt-dev valgrind util-linux groff-base dpkg-dev make g++-mingw-w64-x86-64"
 elif [ "${1:-}" = bench ]; then
   packages="$packages hyperfine time"
 fi

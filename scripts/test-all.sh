@@ -8,12 +8,12 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 
 echo "== release build and tests"
-cmake -S . -B build
+cmake -S . -B build -DBUILD_TESTING=ON
 cmake --build build -j 2
 ctest --test-dir build --output-on-failure -j 2
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-sanitize -DPIDEFGEN_SANITIZE=ON
+cmake -S . -B build-sanitize -DPIDEFGEN_SANITIZE=ON -DBUILD_TESTING=ON
 cmake --build build-sanitize -j 2
 ctest --test-dir build-sanitize --output-on-failure -j 2
 

@@ -12,30 +12,6 @@
 
 namespace {
 
-const char usage_text[] =
-    " pidefgen v1.1 Q.Varn\n"
-    "  usage: pidefgen <xmlfile.xml> <headerfile.h>\n"
-    "        generates a C/C++-headerfile name <headerfile>.h \n"
-    "        out of the <xmlfile.xml> \n"
-    "        in which the EtherCAT Input/Output Variablenames\n"
-    "        are listed as #defines\n";
-
-struct cli_case;
-void PrintTo(const cli_case &c, std::ostream *out);
-
-struct cli_case {
-  const char *name;
-  const char *setup;  // a bash script run in the work folder first, or null
-  std::vector<std::string> args;
-  int status;
-  std::string out;
-  std::string err;
-  const char *golden;  // the file out.h must equal, or null
-  const char *expect;  // the expectation file out.h must hold for the compile check, or null
-  const char *check;   // a bash script that must succeed afterwards, or null
-  unsigned flags;
-};
-
 const cli_case cli_cases[] = {
     // Every wrong argument count: the usage text only, status 255, no file.
     {"usage_no_argument", nullptr, {}, 255, usage_text, "", nullptr, nullptr, R"sh([ -z "$(ls -A)" ])sh", 0},
@@ -68,10 +44,13 @@ for i in $(seq 0 2999); do echo "IN $i $i 1 Device.In $i"; done >net.expect
 [ "$(wc -l <net.xml)" -eq 0 ]
 )sh",
      {"net.xml", "out.h"}, 0, "", "", nullptr, "$W/net.expect", nullptr, 0},
-    // Offsets counted from 0 lose every variable below bit 208: said on stderr.
+    // Offsets counted from 0 lose every variable below bit 208: said on
+    // stderr, with what to do about it.
     {"zero_based_offsets", nullptr, {"$D/zero_based.xml", "out.h"}, 0, "",
-     "pidefgen: warning: 3 input variables left out: BitOffs missing or below 208\n"
-     "pidefgen: warning: 1 output variable left out: BitOffs missing or below 208\n",
+     "pidefgen: warning: 3 input variables left out: BitOffs missing or below 208"
+     " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0)\n"
+     "pidefgen: warning: 1 output variable left out: BitOffs missing or below 208"
+     " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0)\n",
      nullptr, "$D/zero_based.expect", nullptr, 0},
     // A Variable directly in ProcessImage is no input: nothing listed, no warning.
     {"variable_outside_sections",
@@ -216,8 +195,6 @@ done
      0},
 };
 
-void PrintTo(const cli_case &c, std::ostream *out) { *out << c.name; }
-
 class CliTest : public ::testing::TestWithParam<cli_case> {
  protected:
   void SetUp() override { work_ = make_temp_dir(); }
@@ -225,35 +202,7 @@ class CliTest : public ::testing::TestWithParam<cli_case> {
   std::string work_;
 };
 
-TEST_P(CliTest, StatusMessagesAndFiles) {
-  const cli_case &c = GetParam();
-  // The sanitizers reserve terabytes of address space.
-  if ((c.flags & limit_address_space) && std::getenv("PIDEFGEN_SANITIZED") != nullptr) {
-    GTEST_SKIP() << "the sanitizers reserve more address space than this case allows";
-  }
-  if (c.setup != nullptr) {
-    ASSERT_TRUE(run_script(c.setup, work_));
-  }
-  std::vector<std::string> args;
-  for (const std::string &arg : c.args) args.push_back(expand(arg, work_));
-  run_outcome outcome = run_program(tool_path(), args, work_, c.flags);
-  EXPECT_EQ(outcome.status, c.status);
-  EXPECT_EQ(outcome.out, expand(c.out, work_));
-  EXPECT_EQ(outcome.err, expand(c.err, work_));
-  std::string header = work_ + "/out.h";
-  if (c.golden != nullptr) {
-    EXPECT_EQ(read_file(header), read_file(expand(c.golden, work_)));
-  }
-  if (c.expect != nullptr) {
-    // The header compiles as C and C++ and holds exactly the expected entries.
-    std::string check = std::string("bash '" PIDEFGEN_SOURCE_DIR "/tests/compile_check.sh' '") +
-                        PIDEFGEN_EXPECTATION_TO_C + "' '" + header + "' '" + expand(c.expect, work_) + "'";
-    EXPECT_EQ(std::system(check.c_str()), 0) << "the header does not check out";
-  }
-  if (c.check != nullptr) {
-    EXPECT_TRUE(run_script(c.check, work_)) << c.check;
-  }
-}
+TEST_P(CliTest, StatusMessagesAndFiles) { check_cli_case(GetParam(), work_); }
 
 // A write that fails once, not on every write as on /dev/full, where the
 // close fails as well: every single write's failure must fail the run. The

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Compiles a generated header as C (c99, c11) and C++ (c++11, c++17) inside a
 # program that checks, at run time, every name, offset and length against
-# an expectation file written independently of the tool.
+# an expectation file written independently of the tool. Then compiles a
+# program that uses a single variable, with the header included the
+# documented way, with gcc and clang as C and C++ and -Werror.
 #
 # Usage: compile_check.sh <expectation_to_c> <header.h> <expectations>
 # The expectation format is described in expectation_to_c.cc. A header that
@@ -29,6 +31,18 @@ for mode in "gcc -std=c99 check.c" "gcc -std=c11 check.c" "g++ -std=c++11 check.
   fi
   if ! "$work/check" >"$work/log" 2>&1; then
     echo "compile_check: $mode: $header does not hold what was expected:" >&2
+    head -20 "$work/log" >&2
+    status=1
+  fi
+done
+cp "$header" "$work/pi.h"
+cp "$(dirname "$0")/use_one_variable.c" "$work/one.c"
+cp "$work/one.c" "$work/one.cc"
+for mode in "gcc -std=c11 one.c" "clang -std=c11 one.c" "g++ -std=c++17 one.cc" "clang++ -std=c++17 one.cc"; do
+  # shellcheck disable=SC2086
+  set -- $mode
+  if ! (cd "$work" && $1 $2 -Wall -Wextra -Werror -o one "$3") >"$work/log" 2>&1; then
+    echo "compile_check: $mode does not compile one variable of $header cleanly:" >&2
     head -20 "$work/log" >&2
     status=1
   fi

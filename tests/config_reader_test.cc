@@ -41,7 +41,7 @@ class ConfigReaderTest : public ::testing::Test {
 
   read_result read_path(const std::string &path) {
     list_ = variable_list{};
-    return read_config_file(path.c_str(), &list_);
+    return read_config_file(path.c_str(), read_options{}, &list_);
   }
 
   std::vector<std::string> names() const {

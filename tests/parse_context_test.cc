@@ -46,7 +46,7 @@ TEST(TrackerTest, PathLimits) {
 TEST(TrackerTest, TextBufferKeepsTheFirst1023Bytes) {
   variable_list list;
   parse_context context;
-  begin_parse(&context, nullptr, &list);
+  begin_parse(&context, nullptr, read_options{}, &list);
   for (const char *name : {"EtherCATConfig", "Config", "ProcessImage"})
     handle_start_element(&context, name, nullptr);
   std::string a(600, 'a'), b(600, 'b');

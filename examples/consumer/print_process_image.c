@@ -8,7 +8,13 @@ typedef struct {
   int bit_length;
 } ECAT_OFF_LEN;
 
+/* The header defines a static object per variable; a program that uses
+ * only some of them would warn, and fail with -Werror, without these. */
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-variable"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include "network.h"
+#pragma GCC diagnostic pop
 
 static void show(const char *kind, int number, const char *name, ECAT_OFF_LEN place) {
   printf("%s %d: %s at bit %d, %d bits\n", kind, number, name, place.bit_offset, place.bit_length);

@@ -7,7 +7,13 @@ struct ECAT_OFF_LEN {
   int bit_length;
 };
 
+// The header defines a static object per variable; a program that uses
+// only some of them would warn, and fail with -Werror, without these.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-variable"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include "network.h"
+#pragma GCC diagnostic pop
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <new>
-#include <system_error>
 
+#include "driver/command_line.h"
+#include "driver/file_checks.h"
 #include "model/variable_list.h"
 #include "reader/config_reader.h"
 #include "writer/header_writer.h"
@@ -21,12 +21,6 @@ static const char usage_text[] =
 
 // Kept from pidefgen 1.1: the out-of-memory message on standard output.
 static const char out_of_memory_text[] = "new alloc space error no room!!!\n";
-
-// True when both paths name one existing file, however they are spelled.
-static bool names_same_file(const char *first, const char *second) {
-  std::error_code error;
-  return std::filesystem::equivalent(first, second, error) && !error;
-}
 
 // Prints what went wrong while reading; returns false when the run failed.
 static bool report_reading(const char *config_path, const read_result &read) {
@@ -53,46 +47,70 @@ static bool report_reading(const char *config_path, const read_result &read) {
   return false;
 }
 
-static void warn_left_out(int count, const char *kind) {
+static void warn_left_out(int count, const char *kind, int32_t bitoffs_origin) {
   if (count == 0) return;
-  std::fprintf(stderr, "pidefgen: warning: %d %s variable%s left out: BitOffs missing or below 208\n",
-               count, kind, count == 1 ? "" : "s");
+  std::fprintf(stderr, "pidefgen: warning: %d %s variable%s left out: BitOffs missing or below %ld%s\n",
+               count, kind, count == 1 ? "" : "s", static_cast<long>(bitoffs_origin),
+               bitoffs_origin == default_bitoffs_origin
+                   ? " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0)"
+                   : "");
 }
 
-static int generate(const char *config_path, const char *header_path) {
+static int generate(const command_line &line) {
   variable_list list;
-  read_result read = read_config_file(config_path, &list);
+  read_result read = read_config_file(line.config_path, line.reading, &list);
   // A run out of memory writes nothing: an existing header stays as it was.
   if (read.status == read_status::out_of_memory) {
     std::fputs(out_of_memory_text, stdout);
     return -1;
   }
-  bool succeeded = report_reading(config_path, read);
+  bool succeeded = report_reading(line.config_path, read);
   // The header is written also after a failed read, with what was read.
-  if (int error = write_header_file(header_path, list)) {
-    std::fprintf(stderr, "pidefgen: cannot write %s: %s\n", header_path, std::strerror(error));
+  if (int error = write_header_file(line.header_path, list)) {
+    std::fprintf(stderr, "pidefgen: cannot write %s: %s\n", line.header_path, std::strerror(error));
     return -1;
   }
-  warn_left_out(list.inputs_left_out, "input");
-  warn_left_out(list.outputs_left_out, "output");
+  warn_left_out(list.inputs_left_out, "input", line.reading.bitoffs_origin);
+  warn_left_out(list.outputs_left_out, "output", line.reading.bitoffs_origin);
   return succeeded ? 0 : -1;
 }
 
 int run_pidefgen(int argc, char **argv) {
-  if (argc != 3) {
-    // Kept from pidefgen 1.1: status -1 (255) after the usage text.
-    std::fputs(usage_text, stdout);
+  command_line line = parse_command_line(argc, argv);
+  switch (line.what) {
+    case command::help:
+      std::fputs(usage_text, stdout);
+      return 0;
+    case command::version:
+      std::printf("pidefgen %s\n", PIDEFGEN_VERSION);
+      return 0;
+    case command::unknown:
+      std::fprintf(stderr, "pidefgen: %s\n", line.error.c_str());
+      std::fputs(usage_text, stdout);
+      return -1;
+    case command::invalid:
+      std::fprintf(stderr, "pidefgen: %s\n", line.error.c_str());
+      return -1;
+    case command::usage:
+      // Kept from pidefgen 1.1: status -1 (255) after the usage text.
+      std::fputs(usage_text, stdout);
+      return -1;
+    case command::generate:
+      break;
+  }
+  if (names_same_file(line.config_path, line.header_path)) {
+    std::fprintf(stderr, "pidefgen: %s: the header would overwrite the configuration file\n",
+                 line.header_path);
     return -1;
   }
-  const char *config_path = argv[1];
-  const char *header_path = argv[2];
-  if (names_same_file(config_path, header_path)) {
-    std::fprintf(stderr, "pidefgen: %s: the header would overwrite the configuration file\n",
-                 header_path);
+  // Swapped arguments would otherwise turn the configuration into a header.
+  if (looks_like_xml(line.header_path)) {
+    std::fprintf(stderr, "pidefgen: %s: refusing to overwrite a file that looks like XML\n",
+                 line.header_path);
     return -1;
   }
   try {
-    return generate(config_path, header_path);
+    return generate(line);
   } catch (const std::bad_alloc &) {
     std::fputs(out_of_memory_text, stdout);
     return -1;

@@ -23,11 +23,11 @@ struct document_parse {
 };
 
 // Creates the parser; false when there is no memory for it.
-bool start_parse(document_parse *parse, variable_list *list) {
+bool start_parse(document_parse *parse, const read_options &options, variable_list *list) {
   parse->parser.reset(XML_ParserCreate(nullptr));
   if (parse->parser == nullptr) return false;
   XML_Parser parser = parse->parser.get();
-  begin_parse(&parse->context, parser, list);
+  begin_parse(&parse->context, parser, options, list);
   XML_SetUserData(parser, &parse->context);
   XML_SetElementHandler(parser, handle_start_element, handle_end_element);
   XML_SetCharacterDataHandler(parser, handle_character_data);
@@ -61,10 +61,10 @@ int error_number_or_eio() { return errno != 0 ? errno : EIO; }
 
 }  // namespace
 
-read_result read_config_file(const char *path, variable_list *list) {
+read_result read_config_file(const char *path, const read_options &options, variable_list *list) {
   read_result result;
   document_parse parse;
-  if (!start_parse(&parse, list)) {
+  if (!start_parse(&parse, options, list)) {
     result.status = read_status::out_of_memory;
     return result;
   }
@@ -92,10 +92,11 @@ read_result read_config_file(const char *path, variable_list *list) {
   }
 }
 
-read_result read_config_text(const char *text, size_t size, size_t piece_size, variable_list *list) {
+read_result read_config_text(const char *text, size_t size, size_t piece_size, const read_options &options,
+                             variable_list *list) {
   read_result result;
   document_parse parse;
-  if (!start_parse(&parse, list)) {
+  if (!start_parse(&parse, options, list)) {
     result.status = read_status::out_of_memory;
     return result;
   }

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "model/variable_list.h"
+#include "reader/read_options.h"
 
 // The parser gets the file in chunks of this size, read straight into one
 // reused buffer: smaller chunks cost measurably more of the parser's time
@@ -29,10 +30,11 @@ struct read_result {
 
 // Reads the file at path chunk by chunk and adds its variables to list.
 // After a failure the list holds what was read before it.
-read_result read_config_file(const char *path, variable_list *list);
+read_result read_config_file(const char *path, const read_options &options, variable_list *list);
 
 // The same parse of a document in memory, handed to the parser in pieces of
 // piece_size bytes, so that tests and fuzzers can split text anywhere.
-read_result read_config_text(const char *text, size_t size, size_t piece_size, variable_list *list);
+read_result read_config_text(const char *text, size_t size, size_t piece_size, const read_options &options,
+                             variable_list *list);
 
 #endif

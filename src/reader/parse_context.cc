@@ -3,8 +3,10 @@
 #include <cstring>
 #include <new>
 
-void begin_parse(parse_context *context, XML_Parser parser, variable_list *list) {
+void begin_parse(parse_context *context, XML_Parser parser, const read_options &options,
+                 variable_list *list) {
   context->parser = parser;
+  context->options = options;
   context->list = list;
   context->nesting_level = 0;
   context->in_inputs_outputs = context->in_variable = context->in_byte_size = false;
@@ -64,7 +66,7 @@ void empty_text(parse_context *context) {
 // the exception must not cross the parser, which is C.
 void commit(parse_context *context) {
   try {
-    commit_variable(&context->fields, context->path, context->list);
+    commit_variable(&context->fields, context->path, context->options.bitoffs_origin, context->list);
   } catch (const std::bad_alloc &) {
     context->out_of_memory = true;
     if (context->parser != nullptr) XML_StopParser(context->parser, XML_FALSE);

@@ -11,6 +11,7 @@
 
 #include "model/variable_list.h"
 #include "reader/element_path.h"
+#include "reader/read_options.h"
 #include "reader/variable_capture.h"
 
 enum { text_buffer_size = 1024 };
@@ -19,6 +20,7 @@ enum { text_buffer_size = 1024 };
 // pointer to it to each of them.
 struct parse_context {
   XML_Parser parser;      // stopped when memory runs out; may be null in tests
+  read_options options;
   variable_list *list;    // where the variables go
   int32_t nesting_level;  // 0 outside EtherCATConfig ... 3 inside ProcessImage
   bool in_inputs_outputs;
@@ -40,7 +42,8 @@ struct parse_context {
 };
 
 // Prepares a parse that adds to list; parser may be null.
-void begin_parse(parse_context *context, XML_Parser parser, variable_list *list);
+void begin_parse(parse_context *context, XML_Parser parser, const read_options &options,
+                 variable_list *list);
 
 // Expat handlers; user_data is the parse_context.
 void handle_start_element(void *user_data, const char *name, const char **attributes);

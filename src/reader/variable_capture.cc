@@ -9,13 +9,17 @@
 static const char input_variable_path[] = "/EtherCATConfig/Config/ProcessImage/Inputs/Variable";
 static const char output_variable_path[] = "/EtherCATConfig/Config/ProcessImage/Outputs/Variable";
 
-int32_t parse_number(const char *text) {
-  // strtoll takes the same white space, sign and digits as atoi; its range
-  // holds every text of number_length_limit bytes.
-  long long value = std::strtoll(text, nullptr, 10);
-  return static_cast<int32_t>(std::clamp<long long>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+number_text read_number(const char *text) {
+  // strtoll takes the same white space, sign and digits as atoi, and leaves
+  // end at the start when it finds no digits; on overflow it saturates.
+  char *end = nullptr;
+  long long value = std::strtoll(text, &end, 10);
+  return number_text{end != text, static_cast<int32_t>(std::clamp<long long>(
+                                      value, std::numeric_limits<int32_t>::min(),
+                                      std::numeric_limits<int32_t>::max()))};
 }
+
+int32_t parse_number(const char *text) { return read_number(text).value; }
 
 int32_t subtract_saturated(int32_t a, int32_t b) {
   int64_t difference = int64_t{a} - int64_t{b};
@@ -27,6 +31,7 @@ void clear_fields(variable_fields *fields) {
   fields->name.clear();
   fields->has_bit_size = false;
   fields->bit_size = 0;
+  fields->has_bit_offs = false;
   fields->bit_offs = 0;
 }
 
@@ -35,38 +40,42 @@ void capture_name(variable_fields *fields, const char *text, int32_t length) {
 }
 
 // The number of a text cut to number_length_limit bytes.
-static int32_t cut_number(const char *text, int32_t length) {
+static number_text cut_number(const char *text, int32_t length) {
   char cut[number_length_limit + 1];
   size_t kept = static_cast<size_t>(std::min<int32_t>(length, number_length_limit));
   std::memcpy(cut, text, kept);
   cut[kept] = '\0';
-  return parse_number(cut);
+  return read_number(cut);
 }
 
 void capture_bit_size(variable_fields *fields, const char *text, int32_t length) {
   fields->has_bit_size = length > 0;
-  fields->bit_size = cut_number(text, length);
+  fields->bit_size = cut_number(text, length).value;
 }
 
 void capture_bit_offs(variable_fields *fields, const char *text, int32_t length) {
-  fields->bit_offs = cut_number(text, length);
+  number_text number = cut_number(text, length);
+  fields->has_bit_offs = number.has_digits;
+  fields->bit_offs = number.value;
 }
 
-// Lists the variable, or counts it as left out when its offset falls
-// before the process image.
-static void add_variable(direction kind, variable_fields *fields, variable_list *list) {
-  int32_t offset = subtract_saturated(fields->bit_offs, bit_offs_origin);
-  if (offset < 0) {
+// Lists the variable, or counts it as left out when it has no offset in
+// the process image.
+static void add_variable(direction kind, variable_fields *fields, int32_t bitoffs_origin,
+                         variable_list *list) {
+  int32_t offset = subtract_saturated(fields->bit_offs, bitoffs_origin);
+  if (!fields->has_bit_offs || offset < 0) {
     ++(kind == direction::input ? list->inputs_left_out : list->outputs_left_out);
     return;
   }
   list->variables.push_back(make_variable(kind, fields->name, offset, fields->has_bit_size, fields->bit_size));
 }
 
-void commit_variable(variable_fields *fields, const element_path &path, variable_list *list) {
+void commit_variable(variable_fields *fields, const element_path &path, int32_t bitoffs_origin,
+                     variable_list *list) {
   if (path_is(path, input_variable_path))
-    add_variable(direction::input, fields, list);
+    add_variable(direction::input, fields, bitoffs_origin, list);
   else if (path_is(path, output_variable_path))
-    add_variable(direction::output, fields, list);
+    add_variable(direction::output, fields, bitoffs_origin, list);
   clear_fields(fields);
 }

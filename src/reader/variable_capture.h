@@ -13,19 +13,23 @@
 // cut. Names are cut at name_capacity bytes.
 enum { number_length_limit = 11 };
 
-// BitOffs counts from 26 bytes before the start of the process image.
-constexpr int32_t bit_offs_origin = 208;
-
 struct variable_fields {
   std::string name;
   bool has_bit_size;  // a BitSize with a non-empty text was read
   int32_t bit_size;
-  int32_t bit_offs;   // the BitOffs number as read; 0 without one
+  bool has_bit_offs;  // a BitOffs with digits was read
+  int32_t bit_offs;
 };
 
-// The value of a decimal text as atoi reads it (leading white space, an
-// optional sign, the digits up to the first non-digit; 0 without digits),
-// saturated to the int32 range instead of undefined.
+// A decimal text read as atoi reads it: leading white space, an optional
+// sign, the digits up to the first non-digit. The value is 0 without
+// digits, and saturated to the int32 range instead of undefined.
+struct number_text {
+  bool has_digits;
+  int32_t value;
+};
+
+number_text read_number(const char *text);
 int32_t parse_number(const char *text);
 
 // a - b, saturated to the int32 range.
@@ -41,7 +45,10 @@ void capture_bit_offs(variable_fields *fields, const char *text, int32_t length)
 
 // At the end of a Variable or ByteSize: the fields become an entry of the
 // list when path is that of an input or output variable, and are emptied
-// in any case. Throws std::bad_alloc when the list finds no memory.
-void commit_variable(variable_fields *fields, const element_path &path, variable_list *list);
+// in any case. The BitOffs value bitoffs_origin becomes offset 0; a
+// variable without BitOffs, or below the origin, is counted as left out.
+// Throws std::bad_alloc when the list finds no memory.
+void commit_variable(variable_fields *fields, const element_path &path, int32_t bitoffs_origin,
+                     variable_list *list);
 
 #endif

@@ -47,7 +47,7 @@ void fuzz_path_update(const uint8_t *data, size_t size) {
 void fuzz_events(const uint8_t *data, size_t size) {
   variable_list list;
   parse_context context;
-  begin_parse(&context, nullptr, &list);
+  begin_parse(&context, nullptr, read_options{}, &list);
   for (size_t at = 0; at < size; ++at) {
     uint8_t op = data[at];
     const char *name = names[(op & 0x3f) % 13];

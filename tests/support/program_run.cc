@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <gtest/gtest.h>
+
 #include "support/test_support.h"
 
 static const std::string source_dir = PIDEFGEN_SOURCE_DIR;
@@ -75,4 +77,43 @@ run_outcome run_program(const std::string &program, const std::vector<std::strin
   std::filesystem::remove(out_path);
   std::filesystem::remove(err_path);
   return outcome;
+}
+
+const char usage_text[] =
+    " pidefgen v1.1 Q.Varn\n"
+    "  usage: pidefgen <xmlfile.xml> <headerfile.h>\n"
+    "        generates a C/C++-headerfile name <headerfile>.h \n"
+    "        out of the <xmlfile.xml> \n"
+    "        in which the EtherCAT Input/Output Variablenames\n"
+    "        are listed as #defines\n";
+
+void PrintTo(const cli_case &c, std::ostream *out) { *out << c.name; }
+
+void check_cli_case(const cli_case &c, const std::string &work) {
+  // The sanitizers reserve terabytes of address space.
+  if ((c.flags & limit_address_space) && std::getenv("PIDEFGEN_SANITIZED") != nullptr) {
+    GTEST_SKIP() << "the sanitizers reserve more address space than this case allows";
+  }
+  if (c.setup != nullptr) {
+    ASSERT_TRUE(run_script(c.setup, work));
+  }
+  std::vector<std::string> args;
+  for (const std::string &arg : c.args) args.push_back(expand(arg, work));
+  run_outcome outcome = run_program(tool_path(), args, work, c.flags);
+  EXPECT_EQ(outcome.status, c.status);
+  EXPECT_EQ(outcome.out, expand(c.out, work));
+  EXPECT_EQ(outcome.err, expand(c.err, work));
+  std::string header = work + "/out.h";
+  if (c.golden != nullptr) {
+    EXPECT_EQ(read_file(header), read_file(expand(c.golden, work)));
+  }
+  if (c.expect != nullptr) {
+    // The header compiles as C and C++ and holds exactly the expected entries.
+    std::string check = "bash '" + source_dir + "/tests/compile_check.sh' '" + PIDEFGEN_EXPECTATION_TO_C +
+                        "' '" + header + "' '" + expand(c.expect, work) + "'";
+    EXPECT_EQ(std::system(check.c_str()), 0) << "the header does not check out";
+  }
+  if (c.check != nullptr) {
+    EXPECT_TRUE(run_script(c.check, work)) << c.check;
+  }
 }

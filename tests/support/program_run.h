@@ -3,6 +3,7 @@
 #ifndef PIDEFGEN_TESTS_SUPPORT_PROGRAM_RUN_H
 #define PIDEFGEN_TESTS_SUPPORT_PROGRAM_RUN_H
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,28 @@ enum : unsigned {
 run_outcome run_program(const std::string &program, const std::vector<std::string> &args,
                         const std::string &work, unsigned flags = 0,
                         const std::vector<std::string> &settings = {});
+
+// The usage text that wrong command lines and --help print.
+extern const char usage_text[];
+
+// One end-to-end case: a command line in a fresh work folder, and what
+// must come of it.
+struct cli_case {
+  const char *name;
+  const char *setup;  // a bash script run in the work folder first, or null
+  std::vector<std::string> args;
+  int status;
+  std::string out;
+  std::string err;
+  const char *golden;  // the file out.h must equal, or null
+  const char *expect;  // the expectation file out.h must hold for the compile check, or null
+  const char *check;   // a bash script that must succeed afterwards, or null
+  unsigned flags;
+};
+
+void PrintTo(const cli_case &c, std::ostream *out);
+
+// Runs the case in work, an empty folder, and checks everything it names.
+void check_cli_case(const cli_case &c, const std::string &work);
 
 #endif

@@ -32,20 +32,20 @@ process_variable output(const std::string &name, int32_t offset, int32_t length)
   return make(direction::output, name, offset, length);
 }
 
-parse_outcome parse_document(const std::string &text, size_t piece_size) {
+parse_outcome parse_document(const std::string &text, size_t piece_size, const read_options &options) {
   if (piece_size == 0) piece_size = text.size() + 1;
   parse_outcome outcome;
   testing::internal::CaptureStdout();
-  outcome.read = read_config_text(text.data(), text.size(), piece_size, &outcome.list);
+  outcome.read = read_config_text(text.data(), text.size(), piece_size, options, &outcome.list);
   outcome.printed = testing::internal::GetCapturedStdout();
   return outcome;
 }
 
-parse_outcome parse_every_way(const std::string &text) {
-  parse_outcome whole = parse_document(text);
+parse_outcome parse_every_way(const std::string &text, const read_options &options) {
+  parse_outcome whole = parse_document(text, 0, options);
   for (size_t piece_size : {1, 2, 3, 7, 64, 512}) {
     SCOPED_TRACE("pieces of " + std::to_string(piece_size));
-    parse_outcome pieces = parse_document(text, piece_size);
+    parse_outcome pieces = parse_document(text, piece_size, options);
     EXPECT_EQ(pieces.list.variables, whole.list.variables);
     EXPECT_EQ(pieces.list.inputs_left_out, whole.list.inputs_left_out);
     EXPECT_EQ(pieces.list.outputs_left_out, whole.list.outputs_left_out);

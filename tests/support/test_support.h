@@ -25,12 +25,12 @@ struct parse_outcome {
 
 // Parses text with the tool's reader, handing it to Expat in pieces of
 // piece_size bytes (0: whole).
-parse_outcome parse_document(const std::string &text, size_t piece_size = 0);
+parse_outcome parse_document(const std::string &text, size_t piece_size = 0, const read_options &options = {});
 
 // Parses text whole, one byte at a time and in a few sizes between, expects
 // the same result from each, and returns it: text may reach the handlers
 // split anywhere.
-parse_outcome parse_every_way(const std::string &text);
+parse_outcome parse_every_way(const std::string &text, const read_options &options = {});
 
 // A document with the given contents of ProcessImage.
 std::string process_image_document(const std::string &body);

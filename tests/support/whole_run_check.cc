@@ -120,18 +120,21 @@ std::string check_whole_run(const uint8_t *data, size_t size) {
   std::fwrite(data, 1, size, file);
   std::fclose(file);
 
+  // Either convention of BitOffs, by the first byte.
+  read_options options;
+  if (size > 0 && (data[0] & 8) != 0) options.bitoffs_origin = 0;
   variable_list from_file;
-  read_result read = read_config_file(path.c_str(), &from_file);
+  read_result read = read_config_file(path.c_str(), options, &from_file);
   if (read.status == read_status::open_failed || read.status == read_status::read_failed)
     return "the reader failed on a plain file";
 
   // Text may be split anywhere: pieces of other sizes give the same list.
   const char *text = reinterpret_cast<const char *>(data);
   variable_list whole;
-  read_result whole_read = read_config_text(text, size, size + 1, &whole);
+  read_result whole_read = read_config_text(text, size, size + 1, options, &whole);
   variable_list split;
   size_t piece = size > 0 ? 1 + data[0] % 7 : 1;
-  read_result split_read = read_config_text(text, size, piece, &split);
+  read_result split_read = read_config_text(text, size, piece, options, &split);
   // Expat may word an error after the root element differently for other
   // pieces; the variables and whether there was an error must not differ.
   if (describe(whole) != describe(split) || whole_read.status != split_read.status)

@@ -1,0 +1,73 @@
+#include "driver/command_line.h"
+
+#include <cstring>
+#include <limits>
+
+// A number of bits: decimal digits only, from 0 to 2147483647.
+static bool parse_bits(const char *text, int32_t *bits) {
+  if (*text == '\0') return false;
+  int64_t value = 0;
+  for (const char *digit = text; *digit != '\0'; ++digit) {
+    if (*digit < '0' || *digit > '9') return false;
+    value = value * 10 + (*digit - '0');
+    if (value > std::numeric_limits<int32_t>::max()) return false;
+  }
+  *bits = static_cast<int32_t>(value);
+  return true;
+}
+
+// Takes the value of --bitoffs-origin; false after an error.
+static bool take_bitoffs_origin(const char *value, command_line *line) {
+  if (value == nullptr) {
+    line->what = command::invalid;
+    line->error = "--bitoffs-origin needs a value: a number of bits from 0 to 2147483647";
+    return false;
+  }
+  if (!parse_bits(value, &line->reading.bitoffs_origin)) {
+    line->what = command::invalid;
+    line->error = std::string("invalid value for --bitoffs-origin: '") + value +
+                  "' (a number of bits from 0 to 2147483647)";
+    return false;
+  }
+  return true;
+}
+
+command_line parse_command_line(int argc, char **argv) {
+  command_line line;
+  int at = 1;
+  for (; at < argc; ++at) {
+    const char *arg = argv[at];
+    if (std::strcmp(arg, "--") == 0) {
+      ++at;
+      break;
+    }
+    if (arg[0] != '-' || arg[1] == '\0') break;
+    if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
+      line.what = command::help;
+      return line;
+    }
+    if (std::strcmp(arg, "--version") == 0) {
+      line.what = command::version;
+      return line;
+    }
+    const char option[] = "--bitoffs-origin";
+    if (std::strcmp(arg, option) == 0) {
+      if (!take_bitoffs_origin(at + 1 < argc ? argv[at + 1] : nullptr, &line)) return line;
+      ++at;
+      continue;
+    }
+    if (std::strncmp(arg, option, sizeof option - 1) == 0 && arg[sizeof option - 1] == '=') {
+      if (!take_bitoffs_origin(arg + sizeof option, &line)) return line;
+      continue;
+    }
+    line.what = command::unknown;
+    line.error = std::string("unknown option ") + arg;
+    return line;
+  }
+  // Kept from pidefgen 1.1: exactly two paths, or the usage text.
+  if (argc - at != 2) return line;
+  line.what = command::generate;
+  line.config_path = argv[at];
+  line.header_path = argv[at + 1];
+  return line;
+}

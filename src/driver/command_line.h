@@ -1,0 +1,31 @@
+// The command line: options first, then the configuration and the header.
+#ifndef PIDEFGEN_DRIVER_COMMAND_LINE_H
+#define PIDEFGEN_DRIVER_COMMAND_LINE_H
+
+#include <cstdint>
+#include <string>
+
+#include "reader/read_options.h"
+
+enum class command {
+  generate,  // read config_path, write header_path
+  help,      // -h, --help: the usage text, status 0
+  version,   // --version
+  usage,     // not two paths: the usage text, status 255
+  unknown,   // an unknown option: error, then the usage text, status 255
+  invalid,   // an option with a wrong value: error, status 255
+};
+
+struct command_line {
+  command what = command::usage;
+  const char *config_path = nullptr;
+  const char *header_path = nullptr;
+  read_options reading;
+  std::string error;  // the line for unknown and invalid, without "pidefgen: "
+};
+
+// Options come before the two paths. "--" ends them; so does the first
+// argument that does not start with '-', and a lone "-", which is a path.
+command_line parse_command_line(int argc, char **argv);
+
+#endif

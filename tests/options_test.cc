@@ -1,0 +1,107 @@
+// The command line's options, end to end: the exit status, standard output
+// and standard error, and which files exist afterwards with what bytes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/program_run.h"
+#include "support/test_support.h"
+
+namespace {
+
+const char copy_example[] = R"sh(cp "$E/network.xml" net.xml)sh";
+const char only_the_configuration[] = R"sh([ "$(ls -A)" = net.xml ] && cmp net.xml "$E/network.xml")sh";
+const char nothing_written[] = R"sh([ -z "$(ls -A)" ])sh";
+
+const cli_case option_cases[] = {
+    {"help_short", nullptr, {"-h"}, 0, usage_text, "", nullptr, nullptr, nothing_written, 0},
+    {"help_long", nullptr, {"--help"}, 0, usage_text, "", nullptr, nullptr, nothing_written, 0},
+    // Help wins over the paths after it: nothing is read or written.
+    {"help_before_paths", copy_example, {"--help", "net.xml", "out.h"}, 0, usage_text, "", nullptr, nullptr,
+     only_the_configuration, 0},
+    {"version", nullptr, {"--version"}, 0, "pidefgen " PIDEFGEN_VERSION "\n", "", nullptr, nullptr,
+     nothing_written, 0},
+    {"unknown_option", copy_example, {"-x", "net.xml", "out.h"}, 255, usage_text,
+     "pidefgen: unknown option -x\n", nullptr, nullptr, only_the_configuration, 0},
+    {"unknown_long_option", copy_example, {"--bitoffs", "net.xml", "out.h"}, 255, usage_text,
+     "pidefgen: unknown option --bitoffs\n", nullptr, nullptr, only_the_configuration, 0},
+    // Options come before the paths; after them, today's rules hold.
+    {"option_after_the_paths", copy_example, {"net.xml", "out.h", "--help"}, 255, usage_text, "",
+     nullptr, nullptr, only_the_configuration, 0},
+    {"option_without_paths", nullptr, {"--bitoffs-origin=0"}, 255, usage_text, "", nullptr, nullptr,
+     nothing_written, 0},
+    // "--" ends the options: a configuration whose name starts with '-'.
+    {"double_dash", R"sh(cp "$E/network.xml" ./-net.xml)sh", {"--", "-net.xml", "out.h"}, 0, "", "",
+     "$D/network.h", nullptr, nullptr, 0},
+    // A lone "-" is a path, not an option.
+    {"lone_dash", nullptr, {"-", "out.h"}, 255, "", "pidefgen: cannot open -: No such file or directory\n",
+     "$D/empty.h", nullptr, nullptr, 0},
+    // A second path that starts with '-' stays a path.
+    {"dash_header_after_the_configuration", copy_example, {"net.xml", "-out.h"}, 0, "", "", nullptr, nullptr,
+     R"sh(cmp -- -out.h "$D/network.h")sh", 0},
+    // Both spellings of the origin; a configuration that counts from 0.
+    {"origin_zero", nullptr, {"--bitoffs-origin=0", "$D/from_zero.xml", "out.h"}, 0, "",
+     "pidefgen: warning: 3 input variables left out: BitOffs missing or below 0\n", "$D/from_zero.h",
+     "$D/from_zero.expect", nullptr, 0},
+    {"origin_zero_as_two_arguments", nullptr, {"--bitoffs-origin", "0", "$D/from_zero.xml", "out.h"}, 0, "",
+     "pidefgen: warning: 3 input variables left out: BitOffs missing or below 0\n", "$D/from_zero.h", nullptr,
+     nullptr, 0},
+    // A configuration that counts from the frame, with the default origin
+    // given: the same header as without the option.
+    {"origin_default_given", nullptr, {"--bitoffs-origin=208", "$E/network.xml", "out.h"}, 0, "", "",
+     "$D/network.h", nullptr, nullptr, 0},
+    // The last of repeated options counts; other datagrams may come first.
+    {"origin_repeated", nullptr, {"--bitoffs-origin=0", "--bitoffs-origin", "192", "$E/network.xml", "out.h"}, 0,
+     "", "", nullptr, nullptr, R"sh(grep -qx "#define ECAT_IN2_OL {32,16}" out.h)sh", 0},
+    {"origin_largest", nullptr, {"--bitoffs-origin=2147483647", "$E/network.xml", "out.h"}, 0, "",
+     "pidefgen: warning: 4 input variables left out: BitOffs missing or below 2147483647\n"
+     "pidefgen: warning: 3 output variables left out: BitOffs missing or below 2147483647\n",
+     "$D/empty.h", nullptr, nullptr, 0},
+    // Invalid values: one line naming the option and the value, status
+    // 255, and no file touched.
+    {"origin_not_a_number", copy_example, {"--bitoffs-origin=abc", "net.xml", "out.h"}, 255, "",
+     "pidefgen: invalid value for --bitoffs-origin: 'abc' (a number of bits from 0 to 2147483647)\n", nullptr,
+     nullptr, only_the_configuration, 0},
+    {"origin_negative", copy_example, {"--bitoffs-origin", "-8", "net.xml", "out.h"}, 255, "",
+     "pidefgen: invalid value for --bitoffs-origin: '-8' (a number of bits from 0 to 2147483647)\n", nullptr,
+     nullptr, only_the_configuration, 0},
+    {"origin_too_large", copy_example, {"--bitoffs-origin=2147483648", "net.xml", "out.h"}, 255, "",
+     "pidefgen: invalid value for --bitoffs-origin: '2147483648' (a number of bits from 0 to 2147483647)\n",
+     nullptr, nullptr, only_the_configuration, 0},
+    {"origin_with_sign_or_blank", copy_example, {"--bitoffs-origin= 8", "net.xml", "out.h"}, 255, "",
+     "pidefgen: invalid value for --bitoffs-origin: ' 8' (a number of bits from 0 to 2147483647)\n", nullptr,
+     nullptr, only_the_configuration, 0},
+    {"origin_empty", copy_example, {"--bitoffs-origin=", "net.xml", "out.h"}, 255, "",
+     "pidefgen: invalid value for --bitoffs-origin: '' (a number of bits from 0 to 2147483647)\n", nullptr,
+     nullptr, only_the_configuration, 0},
+    {"origin_without_value", nullptr, {"--bitoffs-origin"}, 255, "",
+     "pidefgen: --bitoffs-origin needs a value: a number of bits from 0 to 2147483647\n", nullptr, nullptr,
+     nothing_written, 0},
+    // Swapped arguments: the configuration is not taken for a header.
+    {"swapped_arguments", R"sh(cp "$E/network.xml" net.xml && touch out.h)sh", {"out.h", "net.xml"}, 255, "",
+     "pidefgen: net.xml: refusing to overwrite a file that looks like XML\n", nullptr, nullptr,
+     R"sh(cmp net.xml "$E/network.xml" && [ ! -s out.h ])sh", 0},
+    {"header_that_looks_like_xml_after_bom_and_blanks",
+     R"sh(cp "$E/network.xml" net.xml && printf '\357\273\277 \r\n\t<x/>' >out.h)sh", {"net.xml", "out.h"}, 255,
+     "", "pidefgen: out.h: refusing to overwrite a file that looks like XML\n", nullptr, nullptr,
+     R"sh([ "$(cat out.h)" = "$(printf '\357\273\277 \r\n\t<x/>')" ])sh", 0},
+    // Files that do not look like XML are overwritten as before.
+    {"header_that_is_empty_or_a_header",
+     R"sh(cp "$E/network.xml" net.xml && printf ' \n/* <old> */' >out.h)sh", {"net.xml", "out.h"}, 0, "", "",
+     "$D/network.h", nullptr, nullptr, 0},
+};
+
+class OptionsTest : public ::testing::TestWithParam<cli_case> {
+ protected:
+  void SetUp() override { work_ = make_temp_dir(); }
+  void TearDown() override { std::filesystem::remove_all(work_); }
+  std::string work_;
+};
+
+TEST_P(OptionsTest, StatusMessagesAndFiles) { check_cli_case(GetParam(), work_); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, OptionsTest, ::testing::ValuesIn(option_cases),
+                         [](const ::testing::TestParamInfo<cli_case> &info) { return info.param.name; });
+
+}  // namespace
