@@ -7,9 +7,12 @@
 # taken from the current source directory, a relative HEADER is placed
 # under the current binary directory. BITOFFS_ORIGIN passes
 # --bitoffs-origin=<bits>: 0 for a configuration that counts BitOffs from
-# the start of the process image. The header is regenerated when the
-# configuration or the program changes, and only then; a failing run fails
-# the build and leaves no header behind for the next build to trust.
+# the start of the process image. The program runs again when the
+# configuration or the program changes, and only then; the header is
+# replaced only when its bytes change, so that sources including it are not
+# compiled again for edits outside the process image. A failing run fails
+# the build, and the next one, and leaves no header behind that looks
+# current.
 include_guard(GLOBAL)
 
 function(pidefgen_generate target)
@@ -64,19 +67,27 @@ function(pidefgen_generate target)
   endif()
   set_property(GLOBAL PROPERTY "${rule}_recipe" "${recipe}")
   if(NOT TARGET "${rule}")
-    # The header is written under a temporary name and renamed only when the
-    # run succeeds, so a failed run never leaves a header that looks current.
+    # The run writes a temporary file, which replaces the header only when
+    # their bytes differ: an edit of the configuration outside the process
+    # image leaves the header and its timestamp alone, and nothing that
+    # includes it is compiled again. The stamp records a successful run; a
+    # failed run leaves it old, so the next build runs again and fails
+    # again, and the header it leaves is never newer than the last success.
     # Named as a target, the program is built first in this project's own
-    # build, and a rebuilt or reinstalled program regenerates the header.
+    # build, and a rebuilt or reinstalled program runs again.
+    set(stamp "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${rule}.stamp")
     add_custom_command(
-      OUTPUT "${header}"
+      OUTPUT "${stamp}"
+      BYPRODUCTS "${header}"
       COMMAND "${CMAKE_COMMAND}" -E make_directory "${header_dir}"
       COMMAND pidefgen::pidefgen ${options} -- "${config}" "${header}.tmp"
-      COMMAND "${CMAKE_COMMAND}" -E rename "${header}.tmp" "${header}"
+      COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${header}.tmp" "${header}"
+      COMMAND "${CMAKE_COMMAND}" -E rm -f "${header}.tmp"
+      COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
       DEPENDS "${config}" pidefgen::pidefgen
       COMMENT "Generating ${arg_HEADER} from ${arg_CONFIG}"
       VERBATIM)
-    add_custom_target("${rule}" DEPENDS "${header}")
+    add_custom_target("${rule}" DEPENDS "${stamp}")
   endif()
   add_dependencies("${target}" "${rule}")
   target_include_directories("${target}" PRIVATE "${header_dir}")

@@ -27,36 +27,64 @@ echo "-- the man page renders without warnings"
 warnings=$(groff -man -ww -z doc/pidefgen.1 2>&1) || fail "groff failed: $warnings"
 [ -z "$warnings" ] || fail "groff warns: $warnings"
 
-echo "-- a separate project builds against the installed package"
-cp examples/network.xml "$work/network.xml"
-consumer=$work/consumer-build
-cmake -S examples/consumer -B "$consumer" -DCMAKE_PREFIX_PATH="$prefix" \
-  -DNETWORK_CONFIG="$work/network.xml" >/dev/null
-cmake --build "$consumer" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "the consumer does not build"; }
-grep -q "Generating generated/network.h" "$work/build.log" || fail "the first build generated no header"
-for program in print_process_image_c print_process_image_cpp; do
-  "$consumer/$program" >"$work/$program.out"
-  diff -u examples/consumer/expected-output.txt "$work/$program.out" || fail "$program printed something else"
-done
+# The object files of the consumer, with their timestamps.
+object_times() { find "$consumer" -name '*.o' -printf '%p %T@\n' | sort; }
 
-echo "-- an unchanged configuration is not generated again"
-cmake --build "$consumer" >"$work/build.log" 2>&1
-grep -q "Generating" "$work/build.log" && fail "the header was generated without a change"
+# check_consumer <generator>: the example consumer, built against the
+# installed package with that CMake generator, through the life of a
+# configuration.
+check_consumer() {
+  echo "-- $1: a separate project builds against the installed package"
+  cp examples/network.xml "$work/network.xml"
+  consumer=$work/consumer-build-${1// /-}
+  cmake -S examples/consumer -B "$consumer" -G "$1" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DNETWORK_CONFIG="$work/network.xml" >/dev/null
+  cmake --build "$consumer" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "the consumer does not build"; }
+  grep -q "Generating generated/network.h" "$work/build.log" || fail "the first build generated no header"
+  for program in print_process_image_c print_process_image_cpp; do
+    "$consumer/$program" >"$work/$program.out"
+    diff -u examples/consumer/expected-output.txt "$work/$program.out" || fail "$program printed something else"
+  done
 
-echo "-- a changed configuration is generated again"
-sed -i 's/Servo Drive.Status word/Servo Drive.Statusword/' "$work/network.xml"
-cmake --build "$consumer" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "the rebuild failed"; }
-grep -q "Generating generated/network.h" "$work/build.log" || fail "the changed configuration was not generated"
-"$consumer/print_process_image_c" | grep -qx "input 2: Servo Drive.Statusword at bit 16, 16 bits" ||
-  fail "the rebuilt program does not show the change"
+  echo "-- $1: an unchanged configuration is not generated again"
+  cmake --build "$consumer" >"$work/build.log" 2>&1
+  grep -q "Generating" "$work/build.log" && fail "the header was generated without a change"
 
-echo "-- a broken configuration fails the build, and again on the next build"
-echo "<EtherCATConfig>" >"$work/network.xml"
-for attempt in first second; do
-  if cmake --build "$consumer" >"$work/build.log" 2>&1; then
-    fail "the $attempt build after breaking the configuration succeeded"
-  fi
-done
+  echo "-- $1: an edit outside the process image compiles nothing again"
+  object_times >"$work/objects.before"
+  sleep 1
+  sed -i 's|<Config>|<Config><Extra>outside the process image</Extra>|' "$work/network.xml"
+  cmake --build "$consumer" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "the rebuild failed"; }
+  grep -q "Generating generated/network.h" "$work/build.log" || fail "the edited configuration was not read"
+  object_times >"$work/objects.after"
+  diff "$work/objects.before" "$work/objects.after" || fail "an edit outside the process image recompiled the above"
+  [ -s "$work/objects.after" ] || fail "no object files found"
+  cmake --build "$consumer" >"$work/build.log" 2>&1
+  grep -q "Generating" "$work/build.log" && fail "the header was generated again without a change"
+
+  echo "-- $1: a changed process image is generated again and compiled"
+  sed -i 's/Servo Drive.Status word/Servo Drive.Statusword/' "$work/network.xml"
+  cmake --build "$consumer" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "the rebuild failed"; }
+  grep -q "Generating generated/network.h" "$work/build.log" || fail "the changed configuration was not generated"
+  "$consumer/print_process_image_c" | grep -qx "input 2: Servo Drive.Statusword at bit 16, 16 bits" ||
+    fail "the rebuilt program does not show the change"
+
+  echo "-- $1: a rebuilt program runs again"
+  sleep 1
+  touch "$prefix/bin/pidefgen"
+  cmake --build "$consumer" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "the rebuild failed"; }
+  grep -q "Generating generated/network.h" "$work/build.log" || fail "a new program did not run again"
+
+  echo "-- $1: a broken configuration fails the build, and again on the next build"
+  echo "<EtherCATConfig>" >"$work/network.xml"
+  for attempt in first second; do
+    if cmake --build "$consumer" >"$work/build.log" 2>&1; then
+      fail "the $attempt build after breaking the configuration succeeded"
+    fi
+  done
+}
+check_consumer "Unix Makefiles"
+check_consumer Ninja
 
 echo "-- BITOFFS_ORIGIN passes the origin"
 mkdir "$work/origin"
@@ -93,6 +121,23 @@ sleep 1
 echo "<EtherCATConfig>" >"$work/make/network.xml"
 for attempt in first second; do
   if make -C "$work/make" >/dev/null 2>&1; then fail "the $attempt make after breaking the configuration succeeded"; fi
+done
+
+echo "-- the Makefile rule that keeps the header when its bytes stay"
+mkdir "$work/make-stamp"
+cp examples/network.xml "$work/make-stamp/network.xml"
+printf '.DELETE_ON_ERROR:\nnetwork.h: network.h.stamp ;\nnetwork.h.stamp: network.xml\n\t%s network.xml network.h.tmp\n\tcmp -s network.h.tmp network.h || mv network.h.tmp network.h\n\trm -f network.h.tmp\n\ttouch $@\n' \
+  "$prefix/bin/pidefgen" >"$work/make-stamp/Makefile"
+make -C "$work/make-stamp" >/dev/null || fail "make does not generate the header"
+cmp -s "$work/make-stamp/network.h" tests/data/network.h || fail "make generated another header"
+before=$(stat -c %Y "$work/make-stamp/network.h")
+sleep 1
+sed -i 's|<Config>|<Config><Extra/>|' "$work/make-stamp/network.xml"
+make -C "$work/make-stamp" >/dev/null || fail "make failed after an edit outside the process image"
+[ "$(stat -c %Y "$work/make-stamp/network.h")" = "$before" ] || fail "the header was replaced by the same bytes"
+echo "<EtherCATConfig>" >"$work/make-stamp/network.xml"
+for attempt in first second; do
+  if make -C "$work/make-stamp" >/dev/null 2>&1; then fail "the $attempt make after breaking the configuration succeeded"; fi
 done
 
 echo "-- the Debian package"

@@ -3,12 +3,13 @@
 # missing. Without an argument, what building the program needs. With
 # "test", also what the whole test run needs: GoogleTest, clang and its
 # fuzzer runtime, gcc for the C compile checks, valgrind, groff for the man
-# page, dpkg-dev for the Debian package and the MinGW-w64 cross compiler;
+# page, dpkg-dev for the Debian package, make and Ninja for the packaging
+# checks, and the MinGW-w64 cross compiler;
 # with "bench", what the benchmark needs: hyperfine and GNU time.
 set -eu
 packages="cmake g++ libexpat1-dev"
 if [ "${1:-}" = test ]; then
-  packages="$packages libgtest-dev gcc clang libclang-rt-dev valgrind util-linux groff-base dpkg-dev make g++-mingw-w64-x86-64"
+  packages="$packages libgtest-dev gcc clang libclang-rt-dev valgrind util-linux groff-base dpkg-dev make ninja-build g++-mingw-w64-x86-64"
 elif [ "${1:-}" = bench ]; then
   packages="$packages hyperfine time"
 fi
