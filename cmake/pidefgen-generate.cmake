@@ -1,5 +1,5 @@
 # pidefgen_generate(<target> CONFIG <file.xml> HEADER <file.h>
-#                   [BITOFFS_ORIGIN <bits>])
+#                   [BITOFFS_ORIGIN <bits>] [NAMES])
 #
 # Generates HEADER from the EtherCAT configuration CONFIG at build time with
 # the program pidefgen::pidefgen, makes <target> depend on it and adds the
@@ -7,7 +7,8 @@
 # taken from the current source directory, a relative HEADER is placed
 # under the current binary directory. BITOFFS_ORIGIN passes
 # --bitoffs-origin=<bits>: 0 for a configuration that counts BitOffs from
-# the start of the process image. The program runs again when the
+# the start of the process image. NAMES passes --names: the header also
+# lists the variables by name and type. The program runs again when the
 # configuration or the program changes, and only then; the header is
 # replaced only when its bytes change, so that sources including it are not
 # compiled again for edits outside the process image. A failing run fails
@@ -16,7 +17,7 @@
 include_guard(GLOBAL)
 
 function(pidefgen_generate target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "CONFIG;HEADER;BITOFFS_ORIGIN" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NAMES" "CONFIG;HEADER;BITOFFS_ORIGIN" "")
   if(target STREQUAL "" OR target STREQUAL "CONFIG" OR target STREQUAL "HEADER")
     message(FATAL_ERROR "pidefgen_generate: the first argument must name a target: "
                         "pidefgen_generate(<target> CONFIG <file.xml> HEADER <file.h>)")
@@ -41,6 +42,9 @@ function(pidefgen_generate target)
                           "from 0 to 2147483647, not '${arg_BITOFFS_ORIGIN}'")
     endif()
     list(APPEND options "--bitoffs-origin=${arg_BITOFFS_ORIGIN}")
+  endif()
+  if(arg_NAMES)
+    list(APPEND options "--names")
   endif()
   if(NOT TARGET pidefgen::pidefgen)
     message(FATAL_ERROR "pidefgen_generate: the program pidefgen::pidefgen is not known; "

@@ -95,6 +95,11 @@ cmake -S "$work/origin" -B "$work/origin/build" -DCMAKE_PREFIX_PATH="$prefix" >/
 cmake --build "$work/origin/build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "BITOFFS_ORIGIN 0 does not build"; }
 cmp -s "$work/origin/build/pi.h" tests/data/from_zero.h || fail "BITOFFS_ORIGIN 0 gave another header"
 
+echo "-- NAMES passes --names"
+sed -i 's|BITOFFS_ORIGIN 0)|BITOFFS_ORIGIN 0)\npidefgen_generate(app CONFIG net.xml HEADER named.h NAMES)|' "$work/origin/CMakeLists.txt"
+cmake --build "$work/origin/build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "NAMES does not build"; }
+grep -q "^#define ECAT_OUTPUTS(X)" "$work/origin/build/named.h" || fail "NAMES gave no names section"
+
 echo "-- wrong calls stop the configuration with a message"
 for call in "pidefgen_generate()" "pidefgen_generate(app HEADER x.h)" "pidefgen_generate(app CONFIG x.xml)" \
   "pidefgen_generate(nothing CONFIG x.xml HEADER x.h)" "pidefgen_generate(app CONFIG missing.xml HEADER x.h)" \

@@ -98,6 +98,14 @@ echo "old header" >out.h
 )sh",
      {"big.xml", "out.h"}, 255, "new alloc space error no room!!!\n", "", nullptr, nullptr,
      R"sh([ "$(cat out.h)" = "old header" ])sh", limit_address_space},
+    // --names: the example, and names that are long, wrapped, colliding,
+    // without letters or digits, and types that do not match their size.
+    {"names_example", nullptr, {"--names", "$E/network.xml", "out.h"}, 0, "", "", "$D/network_names.h",
+     "$D/network_names.expect", nullptr, 0},
+    {"names", nullptr, {"--names", "$D/names.xml", "out.h"}, 0, "",
+     "pidefgen: warning: input 3 \"Axis 1.Status\" and input 4 \"Axis 1 Status\" both give the name "
+     "ECAT_IN_Axis_1_Status; neither gets names\n",
+     "$D/names.h", "$D/names.expect", R"sh(! grep -E "ECAT_IN_Axis_1_Status|ecat_in_Axis_1|ECAT_IN__" out.h)sh", 0},
     // Quotes, backslashes, line ends, control bytes, trigraphs and UTF-8 in
     // names, and lengths that are not plain numbers.
     {"hostile_names", nullptr, {"$D/hostile_names.xml", "out.h"}, 0, "", "", nullptr, "$D/hostile_names.expect",

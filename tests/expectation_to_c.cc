@@ -6,11 +6,20 @@
 // The name is the rest of the line; \n, \r, \t, \\ and \0ooo in it stand
 // for their bytes. The program fails to compile when the header lists more
 // entries of a kind than expected.
+//
+// A header written with --names has a line NAMES, and for its variables:
+//   TYPE IN|OUT <number> <DataType, the rest of the line, encoded as names>
+//   ID IN|OUT <number> <identifier> <C type or ->
+// The program then also reads every variable back through ECAT_INPUTS and
+// ECAT_OUTPUTS, checks the counts, and reads each ID's variable through its
+// names, comparing all with the numbered macros and the expectations.
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +59,35 @@ std::string c_literal(const std::string &bytes) {
   return literal + "\"";
 }
 
+struct expected_variable {
+  std::string number, offset, length, name, type;
+};
+
+// Checks of the names section: the lists and the counts against the
+// expected variables, and each named variable against its numbered macros.
+void write_names_checks(const std::vector<expected_variable> (&variables)[2],
+                        const std::vector<std::string> &named) {
+  const char *kinds[] = {"IN", "OUT"};
+  const char *lists[] = {"ECAT_INPUTS", "ECAT_OUTPUTS"};
+  for (int k = 0; k < 2; ++k) {
+    std::string array = std::string("listed_") + kinds[k];
+    std::cout << "  { static const struct listed " << array << "[] = { " << lists[k]
+              << "(LISTED) {-1, 0, 0, 0, 0, 0, 0, 0} };\n"
+              << "    if (sizeof " << array << " / sizeof " << array << "[0] - 1 != " << variables[k].size()
+              << " || ECAT_" << kinds[k] << "_COUNT != " << variables[k].size() << ")\n"
+              << "      printf(\"" << lists[k] << ": wrong count\\n\"), ++failures;\n";
+    for (size_t i = 0; i < variables[k].size(); ++i) {
+      const expected_variable &v = variables[k][i];
+      std::cout << "    check_listed(\"" << lists[k] << " " << i << "\", &" << array << "[" << i << "], " << v.number
+                << ", " << c_literal(v.name) << ", " << v.name.size() << ", " << v.offset << ", "
+                << (v.length == "-" ? "0, 0" : "1, " + v.length) << ", " << c_literal(v.type) << ", "
+                << v.type.size() << ");\n";
+    }
+    std::cout << "  }\n";
+  }
+  for (const std::string &line : named) std::cout << line;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -62,7 +100,7 @@ int main(int argc, char **argv) {
     std::cerr << "expectation_to_c: cannot read " << argv[1] << "\n";
     return 2;
   }
-  std::cout << "#include <stdio.h>\n#include <string.h>\n"
+  std::cout << "#include <stdint.h>\n#include <stdio.h>\n#include <string.h>\n"
                "typedef struct { int offset; int length; } ECAT_OFF_LEN;\n"
                "#include \"" << argv[2] << "\"\n"
                "static int failures;\n"
@@ -78,28 +116,93 @@ int main(int argc, char **argv) {
                "    printf(\"%s object: {%d,%d}, expected {%d,%d}\\n\", what, object.offset,\n"
                "           object.length, offset, length), ++failures;\n"
                "}\n"
+               "struct listed { int number; const char *name; size_t name_size; int offset;\n"
+               "                int has_length; int length; const char *type; size_t type_size; };\n"
+               "#define LISTED(number, name, offset, length, type) \\\n"
+               "  {number, name, sizeof name - 1, offset, sizeof #length > 1, (length + 0), \"\" type, sizeof \"\" type - 1},\n"
+               "static void check_listed(const char *what, const struct listed *l, int number, const char *name,\n"
+               "                         size_t name_size, int offset, int has_length, int length,\n"
+               "                         const char *type, size_t type_size) {\n"
+               "  if (l->number != number || l->offset != offset || l->has_length != has_length ||\n"
+               "      l->length != length)\n"
+               "    printf(\"%s: number, offset or length differs\\n\", what), ++failures;\n"
+               "  if (l->name_size != name_size || memcmp(l->name, name, name_size) != 0)\n"
+               "    printf(\"%s: name differs\\n\", what), ++failures;\n"
+               "  if (l->type_size != type_size || memcmp(l->type, type, type_size) != 0)\n"
+               "    printf(\"%s: type differs\\n\", what), ++failures;\n"
+               "}\n"
+               "static void check_named(const char *what, ECAT_OFF_LEN macro, ECAT_OFF_LEN object,\n"
+               "                        int offset, int length) {\n"
+               "  if (macro.offset != offset || macro.length != length ||\n"
+               "      object.offset != offset || object.length != length)\n"
+               "    printf(\"%s: the name gives another variable\\n\", what), ++failures;\n"
+               "}\n"
                "int main(void) {\n"
-               "  (void)check;\n";
-  int counts[2] = {0, 0};
+               "  (void)check;\n  (void)check_listed;\n  (void)check_named;\n";
+  std::vector<expected_variable> variables[2];
+  std::vector<std::string> named;
+  std::string compile_time_checks;
+  bool names = false;
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty()) continue;
     std::istringstream fields(line);
-    std::string kind, number, offset, length;
-    fields >> kind >> number >> offset >> length;
+    std::string kind, number;
+    fields >> kind;
+    if (kind == "NAMES") {
+      names = true;
+      continue;
+    }
+    if (kind == "TYPE") {
+      std::string direction;
+      fields >> direction >> number;
+      size_t at = line.find(' ', line.find(' ', line.find(' ') + 1) + 1) + 1;
+      variables[direction == "IN" ? 0 : 1].at(std::stoul(number)).type = decode(line.substr(at));
+      continue;
+    }
+    if (kind == "ID") {
+      std::string direction, identifier, c_type;
+      fields >> direction >> number >> identifier >> c_type;
+      std::string lower = direction == "IN" ? "in" : "out";
+      std::string by_name = "ECAT_" + direction + "_" + identifier;
+      const expected_variable &v = variables[direction == "IN" ? 0 : 1].at(std::stoul(number));
+      const std::string &type = v.type;
+      std::string what = "\"" + by_name + "\"";
+      std::string checks = "  { ECAT_OFF_LEN macro = " + by_name + "_OL;\n    check_named(" + what + ", macro, ecat_" +
+                           lower + "_" + identifier + ", " + v.offset + ", " + (v.length == "-" ? "0" : v.length) +
+                           "); }\n";
+      if (!type.empty())
+        checks += "  if (strcmp(" + by_name + "_TYPE, " + c_literal(type) + ") != 0) printf(\"%s: type\\n\", " +
+                  what + "), ++failures;\n";
+      else
+        compile_time_checks += "#ifdef " + by_name + "_TYPE\n#error " + by_name + "_TYPE is defined\n#endif\n";
+      if (c_type != "-")
+        checks += "  if (sizeof(" + by_name + "_CTYPE) != sizeof(" + c_type + ") || ((" + by_name +
+                  "_CTYPE)-1 < 0) != ((" + c_type + ")-1 < 0) || ((" + by_name + "_CTYPE)0.5 != 0) != ((" + c_type +
+                  ")0.5 != 0)) printf(\"%s: C type\\n\", " + what + "), ++failures;\n";
+      else
+        compile_time_checks += "#ifdef " + by_name + "_CTYPE\n#error " + by_name + "_CTYPE is defined\n#endif\n";
+      named.push_back(checks);
+      continue;
+    }
+    std::string offset, length;
+    fields >> number >> offset >> length;
     size_t at = 0;
     for (int skipped = 0; skipped < 4 && at != std::string::npos; ++skipped) at = line.find(' ', at) + 1;
     std::string name = decode(at == 0 ? "" : line.substr(at));
     std::string lower = kind == "IN" ? "in" : "out";
-    ++counts[kind == "IN" ? 0 : 1];
+    variables[kind == "IN" ? 0 : 1].push_back({number, offset, length, name, ""});
     std::string macro = "ECAT_" + kind + number;
     std::cout << "  { ECAT_OFF_LEN macro = " << macro << "_OL;\n"
               << "    check(\"" << macro << "\", " << macro << ", sizeof " << macro << " - 1, macro, ecat_"
               << lower << number << ", " << c_literal(name) << ", " << name.size() << ", " << offset << ", "
               << (length == "-" ? "0" : length) << "); }\n";
   }
+  if (names) write_names_checks(variables, named);
   std::cout << "  return failures != 0;\n}\n"
-            << "#ifdef ECAT_IN" << counts[0] << "\n#error more inputs than expected\n#endif\n"
-            << "#ifdef ECAT_OUT" << counts[1] << "\n#error more outputs than expected\n#endif\n";
+            << "#ifdef ECAT_IN" << variables[0].size() << "\n#error more inputs than expected\n#endif\n"
+            << "#ifdef ECAT_OUT" << variables[1].size() << "\n#error more outputs than expected\n#endif\n"
+            << compile_time_checks;
+  if (!names) std::cout << "#ifdef ECAT_INPUTS\n#error a names section without NAMES expected\n#endif\n";
   return 0;
 }

@@ -113,31 +113,10 @@ TEST_F(HeaderWriterTest, LengthMemberIsOneIntegerOrEmpty) {
             std::string::npos);
 }
 
-TEST(NameLiteralTest, DenotesExactlyTheCapturedBytes) {
-  struct {
-    std::string name;
-    std::string literal;
-    const char *why;
-  } cases[] = {
-      {"Axis 1.Status", "\"Axis 1.Status\"", "plain names are unchanged"},
-      {"", "\"\"", "no Name element"},
-      {"say \"hi\"", "\"say \\\"hi\\\"\"", "quotes"},
-      {"a\\b", "\"a\\\\b\"", "backslash"},
-      {"\n  x\r\n", "\"\\n  x\\r\\n\"", "line ends kept by the capture"},
-      {"a\tb", "\"a\\tb\"", "tab"},
-      {"\x01" "7\x1f\x7f", "\"\\0017\\037\\177\"", "control bytes as three-digit octal"},
-      {"?\?=?\?/?\?'?\?(?\?)?\?!?\?<?\?>?\?-", "\"?\\?=?\\?/?\\?'?\\?(?\\?)?\\?!?\\?<?\\?>?\\?-\"",
-       "every trigraph"},
-      {"?\?\?=", "\"??\\?=\"", "only the ? that completes the trigraph"},
-      {"?? ?=a?", "\"?? ?=a?\"", "question marks that make no trigraph"},
-      {"Temperatur \xc2\xb0" "C", "\"Temperatur \xc2\xb0" "C\"", "UTF-8 is unchanged"},
-      {"*/ #define X", "\"*/ #define X\"", "harmless inside a literal"},
-      {std::string(62, 'a') + "\"z", "\"" + std::string(62, 'a') + "\\\"\"", "the first 63 bytes, escaped"},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.why);
-    EXPECT_EQ(name_literal(c.name), c.literal);
-  }
+// The string macro holds the first 63 bytes of a name, escaped.
+TEST(NameLiteralTest, CutsAt63Bytes) {
+  EXPECT_EQ(name_literal(std::string(62, 'a') + "\"z"), "\"" + std::string(62, 'a') + "\\\"\"");
+  EXPECT_EQ(name_literal("a\nb"), "\"a\\nb\"");
 }
 
 // The longest group: every name byte escaped, the longest numbers.

@@ -50,6 +50,11 @@ command_line parse_command_line(int argc, char **argv) {
       line.what = command::version;
       return line;
     }
+    if (std::strcmp(arg, "--names") == 0) {
+      line.names = true;
+      line.reading.keep_details = true;
+      continue;
+    }
     const char option[] = "--bitoffs-origin";
     if (std::strcmp(arg, option) == 0) {
       if (!take_bitoffs_origin(at + 1 < argc ? argv[at + 1] : nullptr, &line)) return line;

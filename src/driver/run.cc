@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "driver/command_line.h"
 #include "driver/file_checks.h"
 #include "model/variable_list.h"
 #include "reader/config_reader.h"
+#include "writer/c_literal.h"
 #include "writer/header_writer.h"
+#include "writer/variable_names.h"
 
 // Kept from pidefgen 1.1: the usage text, byte for byte, on standard output.
 static const char usage_text[] =
@@ -56,6 +59,24 @@ static void warn_left_out(int count, const char *kind, int32_t bitoffs_origin) {
                    : "");
 }
 
+// Two variables whose names give one identifier get no names; the number
+// of each is its place among the variables of its direction.
+static void warn_collisions(const variable_list &list, const variable_names &names) {
+  std::vector<int32_t> numbers(list.variables.size());
+  int32_t next[2] = {0, 0};
+  for (size_t i = 0; i < list.variables.size(); ++i)
+    numbers[i] = next[list.variables[i].kind == direction::input ? 0 : 1]++;
+  for (const name_collision &collision : names.collisions) {
+    const bool input = collision.kind == direction::input;
+    std::fprintf(stderr,
+                 "pidefgen: warning: %s %ld %s and %s %ld %s both give the name %s_%s; neither gets names\n",
+                 input ? "input" : "output", static_cast<long>(numbers[collision.first]),
+                 c_literal(list.details[collision.first].name).c_str(), input ? "input" : "output",
+                 static_cast<long>(numbers[collision.second]), c_literal(list.details[collision.second].name).c_str(),
+                 input ? "ECAT_IN" : "ECAT_OUT", collision.identifier.c_str());
+  }
+}
+
 static int generate(const command_line &line) {
   variable_list list;
   read_result read = read_config_file(line.config_path, line.reading, &list);
@@ -65,13 +86,18 @@ static int generate(const command_line &line) {
     return -1;
   }
   bool succeeded = report_reading(line.config_path, read);
+  // Named before the header is opened, so that running out of memory here
+  // leaves it alone too.
+  variable_names names;
+  if (line.names) names = name_variables(list);
   // The header is written also after a failed read, with what was read.
-  if (int error = write_header_file(line.header_path, list)) {
+  if (int error = write_header_file(line.header_path, list, line.names ? &names : nullptr)) {
     std::fprintf(stderr, "pidefgen: cannot write %s: %s\n", line.header_path, std::strerror(error));
     return -1;
   }
   warn_left_out(list.inputs_left_out, "input", line.reading.bitoffs_origin);
   warn_left_out(list.outputs_left_out, "output", line.reading.bitoffs_origin);
+  if (line.names) warn_collisions(list, names);
   return succeeded ? 0 : -1;
 }
 

@@ -4,6 +4,7 @@
 #define PIDEFGEN_MODEL_VARIABLE_LIST_H
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,8 +34,18 @@ process_variable make_variable(direction kind, std::string_view name, int32_t bi
 
 using variable_vector = std::vector<process_variable, list_allocator<process_variable>>;
 
+// What the names section of the header needs besides, read only when asked
+// for: kept apart, so that a list without it stays one compact block.
+struct variable_details {
+  std::string name;       // the whole Name text as read, up to 1023 bytes
+  bool has_data_type;     // false without a DataType text
+  std::string data_type;  // the DataType text as read, up to 1023 bytes
+};
+
 struct variable_list {
   variable_vector variables;  // in document order
+  // Empty, or one entry for each variable, in the same order.
+  std::vector<variable_details> details;
   // Variables of the process image that cannot be listed because their
   // BitOffs is missing or lies before the process image.
   int inputs_left_out = 0;

@@ -10,7 +10,7 @@ void begin_parse(parse_context *context, XML_Parser parser, const read_options &
   context->list = list;
   context->nesting_level = 0;
   context->in_inputs_outputs = context->in_variable = context->in_byte_size = false;
-  context->in_name = context->in_bit_size = context->in_bit_offs = false;
+  context->in_name = context->in_data_type = context->in_bit_size = context->in_bit_offs = false;
   context->process_image_seen = context->out_of_memory = false;
   clear_path(&context->path);
   clear_fields(&context->fields);
@@ -25,7 +25,7 @@ namespace {
 // passed over cost next to nothing.
 enum class element {
   other, ethercat_config, config, process_image, inputs, outputs, variable, byte_size,
-  name, bit_size, bit_offs,
+  name, data_type, bit_size, bit_offs,
 };
 
 // Whether name equals expected, given that their first bytes match.
@@ -49,6 +49,7 @@ element recognise(const char *name) {
     case 'O': return is("Outputs", element::outputs);
     case 'V': return is("Variable", element::variable);
     case 'N': return is("Name", element::name);
+    case 'D': return is("DataType", element::data_type);
     case 'B':
       if (name[1] == 'y') return is("ByteSize", element::byte_size);
       if (name[1] == 'i' && name[2] == 't' && name[3] == 'S') return is("BitSize", element::bit_size);
@@ -66,7 +67,7 @@ void empty_text(parse_context *context) {
 // the exception must not cross the parser, which is C.
 void commit(parse_context *context) {
   try {
-    commit_variable(&context->fields, context->path, context->options.bitoffs_origin, context->list);
+    commit_variable(&context->fields, context->path, context->options, context->list);
   } catch (const std::bad_alloc &) {
     context->out_of_memory = true;
     if (context->parser != nullptr) XML_StopParser(context->parser, XML_FALSE);
@@ -117,6 +118,7 @@ void handle_start_element(void *user_data, const char *name, const char ** /*att
   }
   if (context->in_variable) {
     if (kind == element::name) context->in_name = true;
+    if (kind == element::data_type) context->in_data_type = true;
     if (kind == element::bit_size) context->in_bit_size = true;
     if (kind == element::bit_offs) context->in_bit_offs = true;
   }
@@ -165,6 +167,9 @@ void handle_start_element(void *user_data, const char *name, const char ** /*att
     if (kind == element::name && context->in_name) {
       context->in_name = false;
       capture_name(&context->fields, text, context->text_length);
+    } else if (kind == element::data_type && context->in_data_type) {
+      context->in_data_type = false;
+      capture_data_type(&context->fields, text, context->text_length);
     } else if (kind == element::bit_size && context->in_bit_size) {
       context->in_bit_size = false;
       capture_bit_size(&context->fields, text, context->text_length);

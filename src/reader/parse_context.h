@@ -26,9 +26,10 @@ struct parse_context {
   bool in_inputs_outputs;
   bool in_variable;
   bool in_byte_size;
-  // A Name, BitSize or BitOffs start tag was seen inside a Variable, and its
-  // text has not been captured yet.
+  // A Name, DataType, BitSize or BitOffs start tag was seen inside a
+  // Variable, and its text has not been captured yet.
   bool in_name;
+  bool in_data_type;
   bool in_bit_size;
   bool in_bit_offs;
   bool process_image_seen;  // nesting_level has reached 3 at least once

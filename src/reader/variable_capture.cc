@@ -29,6 +29,8 @@ int32_t subtract_saturated(int32_t a, int32_t b) {
 
 void clear_fields(variable_fields *fields) {
   fields->name.clear();
+  fields->has_data_type = false;
+  fields->data_type.clear();
   fields->has_bit_size = false;
   fields->bit_size = 0;
   fields->has_bit_offs = false;
@@ -36,7 +38,12 @@ void clear_fields(variable_fields *fields) {
 }
 
 void capture_name(variable_fields *fields, const char *text, int32_t length) {
-  fields->name.assign(text, static_cast<size_t>(std::min<int32_t>(length, name_capacity)));
+  fields->name.assign(text, static_cast<size_t>(length));
+}
+
+void capture_data_type(variable_fields *fields, const char *text, int32_t length) {
+  fields->has_data_type = length > 0;
+  fields->data_type.assign(text, static_cast<size_t>(length));
 }
 
 // The number of a text cut to number_length_limit bytes.
@@ -61,21 +68,24 @@ void capture_bit_offs(variable_fields *fields, const char *text, int32_t length)
 
 // Lists the variable, or counts it as left out when it has no offset in
 // the process image.
-static void add_variable(direction kind, variable_fields *fields, int32_t bitoffs_origin,
+static void add_variable(direction kind, variable_fields *fields, const read_options &options,
                          variable_list *list) {
-  int32_t offset = subtract_saturated(fields->bit_offs, bitoffs_origin);
+  int32_t offset = subtract_saturated(fields->bit_offs, options.bitoffs_origin);
   if (!fields->has_bit_offs || offset < 0) {
     ++(kind == direction::input ? list->inputs_left_out : list->outputs_left_out);
     return;
   }
   list->variables.push_back(make_variable(kind, fields->name, offset, fields->has_bit_size, fields->bit_size));
+  if (options.keep_details)
+    list->details.push_back(
+        variable_details{std::move(fields->name), fields->has_data_type, std::move(fields->data_type)});
 }
 
-void commit_variable(variable_fields *fields, const element_path &path, int32_t bitoffs_origin,
+void commit_variable(variable_fields *fields, const element_path &path, const read_options &options,
                      variable_list *list) {
   if (path_is(path, input_variable_path))
-    add_variable(direction::input, fields, bitoffs_origin, list);
+    add_variable(direction::input, fields, options, list);
   else if (path_is(path, output_variable_path))
-    add_variable(direction::output, fields, bitoffs_origin, list);
+    add_variable(direction::output, fields, options, list);
   clear_fields(fields);
 }

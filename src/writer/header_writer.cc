@@ -1,5 +1,8 @@
 #include "writer/header_writer.h"
 
+#include "writer/c_literal.h"
+#include "writer/names_section.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -26,68 +29,10 @@ static const char header_epilogue[] =
     "#endif //* __cplusplus *//\n"
     "#endif\n";
 
-// Longest literal: quotes and every byte as a four-byte escape.
-enum { name_literal_size = 2 + 4 * name_capacity };
-
-// A '?' after a '?' and before one of these would complete a trigraph.
-static bool completes_trigraph(char c) {
-  return c != '\0' && std::strchr("=/'()!<>-", c) != nullptr;
-}
-
-// Printable bytes other than the quote, the backslash and the question
-// mark stand for themselves in a literal; so does every byte from 0x80.
-static bool needs_no_escape(unsigned char c) {
-  return c >= 0x20 && c != 0x7f && c != '"' && c != '\\' && c != '?';
-}
-
-// Appends the literal of the name's first name_capacity bytes at out, which
-// has room for name_literal_size bytes; returns the new end.
-static char *append_name_literal(char *out, std::string_view name) {
-  const char *bytes = name.data();
-  const size_t length = std::min<size_t>(name.size(), name_capacity);
-  *out++ = '"';
-  for (size_t i = 0; i < length; ++i) {
-    // Copy a run of bytes that need no escape in one go.
-    size_t plain = i;
-    while (plain < length && needs_no_escape(static_cast<unsigned char>(bytes[plain]))) ++plain;
-    std::memcpy(out, bytes + i, plain - i);
-    out += plain - i;
-    i = plain;
-    if (i == length) break;
-    unsigned char c = static_cast<unsigned char>(bytes[i]);
-    char next = i + 1 < length ? bytes[i + 1] : '\0';
-    const char *escape = nullptr;
-    switch (c) {
-      case '"': escape = "\\\""; break;
-      case '\\': escape = "\\\\"; break;
-      case '\n': escape = "\\n"; break;
-      case '\r': escape = "\\r"; break;
-      case '\t': escape = "\\t"; break;
-      default: break;
-    }
-    if (escape != nullptr) {
-      *out++ = escape[0];
-      *out++ = escape[1];
-    } else if (c < 0x20 || c == 0x7f) {
-      // Always three digits, so that a digit after it cannot join the escape.
-      *out++ = '\\';
-      *out++ = static_cast<char>('0' + (c >> 6));
-      *out++ = static_cast<char>('0' + ((c >> 3) & 7));
-      *out++ = static_cast<char>('0' + (c & 7));
-    } else if (c == '?' && i > 0 && bytes[i - 1] == '?' && completes_trigraph(next)) {
-      *out++ = '\\';
-      *out++ = '?';
-    } else {
-      *out++ = static_cast<char>(c);
-    }
-  }
-  *out++ = '"';
-  return out;
-}
+enum { name_literal_size = c_literal_size(name_capacity) };
 
 std::string name_literal(std::string_view name) {
-  char literal[name_literal_size];
-  return std::string(literal, append_name_literal(literal, name));
+  return c_literal(name.substr(0, std::min<size_t>(name.size(), name_capacity)));
 }
 
 static char *append(char *out, const char *text) {
@@ -142,7 +87,7 @@ static int write_variable_group(FILE *file, int32_t number, const process_variab
   out = append(out, kind);
   out = append(out, number_text, number_end);
   *out++ = ' ';
-  out = append_name_literal(out, variable_name(variable));
+  out = append_c_literal(out, variable_name(variable));
   out = append(out, " \n#define ECAT_");
   out = append(out, kind);
   out = append(out, number_text, number_end);
@@ -156,7 +101,7 @@ static int write_variable_group(FILE *file, int32_t number, const process_variab
   return write_bytes(file, group, static_cast<size_t>(out - group));
 }
 
-int write_header(FILE *file, const variable_list &list) {
+int write_header(FILE *file, const variable_list &list, const variable_names *names) {
   errno = 0;
   if (int error = write_bytes(file, header_prologue, sizeof header_prologue - 1)) return error;
   // Inputs and outputs are numbered from 0 each, in document order.
@@ -165,6 +110,10 @@ int write_header(FILE *file, const variable_list &list) {
     int32_t &number = next_number[variable.kind == direction::input ? 0 : 1];
     if (int error = write_variable_group(file, number, variable)) return error;
     ++number;
+  }
+  if (names != nullptr) {
+    const std::string section = names_section(list, *names);
+    if (int error = write_bytes(file, section.data(), section.size())) return error;
   }
   return write_bytes(file, header_epilogue, sizeof header_epilogue - 1);
 }
@@ -186,7 +135,7 @@ struct file_close {
 };
 }  // namespace
 
-int write_header_file(const char *path, const variable_list &list) {
+int write_header_file(const char *path, const variable_list &list, const variable_names *names) {
   // One write per 64 KB rather than per 4 KB for large headers; without
   // the memory, the stream's own buffer does. It outlives the stream.
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[stream_buffer_size]);
@@ -194,7 +143,7 @@ int write_header_file(const char *path, const variable_list &list) {
   std::unique_ptr<FILE, file_close> file(open_header(path));
   if (file == nullptr) return errno != 0 ? errno : EIO;
   if (buffer != nullptr) std::setvbuf(file.get(), buffer.get(), _IOFBF, stream_buffer_size);
-  int error = write_header(file.get(), list);
+  int error = write_header(file.get(), list, names);
   // Buffered writes fail late: the close flushes them and must succeed too.
   errno = 0;
   if (std::fclose(file.release()) != 0 && error == 0) error = errno != 0 ? errno : EIO;

@@ -8,18 +8,20 @@
 #include <string_view>
 
 #include "model/variable_list.h"
+#include "writer/variable_names.h"
 
 // The name's first name_capacity bytes as a C and C++ string literal,
 // quotes included, that denotes exactly those bytes.
 std::string name_literal(std::string_view name);
 
-// Writes the header for list to an open stream. Returns 0, or the system's
-// error number when a write failed.
-int write_header(FILE *file, const variable_list &list);
+// Writes the header for list to an open stream; with names, the names
+// section too, after the last group. Returns 0, or the system's error
+// number when a write failed.
+int write_header(FILE *file, const variable_list &list, const variable_names *names = nullptr);
 
-// Creates or truncates the header file and writes the header for list.
+// Creates or truncates the header file and writes the header as above.
 // Returns 0, or the system's error number when the file could not be
 // opened, or a write or the close failed.
-int write_header_file(const char *path, const variable_list &list);
+int write_header_file(const char *path, const variable_list &list, const variable_names *names = nullptr);
 
 #endif

@@ -10,6 +10,7 @@
 
 #include "reader/config_reader.h"
 #include "writer/header_writer.h"
+#include "writer/variable_names.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ bool decode_literal(const std::string &text, size_t &at, std::string &bytes) {
 
 }  // namespace
 
-std::string check_header_text(const std::string &header, const variable_list &list) {
+std::string check_header_text(const std::string &header, const variable_list &list, bool names) {
   if (header.compare(0, std::strlen(prologue), prologue) != 0) return "prologue differs";
   size_t at = std::strlen(prologue);
   int numbers[2] = {0, 0};
@@ -86,6 +87,18 @@ std::string check_header_text(const std::string &header, const variable_list &li
                        lower + number + "=" + pair + ";\n\n\n";
     if (header.compare(at, rest.size(), rest) != 0) return "offset or length differs after " + define;
     at += rest.size();
+  }
+  if (names) {
+    // Every line of the names section is a macro, or its comment.
+    const std::string comment = "/*by name:";
+    if (header.compare(at, comment.size(), comment) != 0) return "no names section";
+    size_t end = header.size() - std::strlen(epilogue);
+    for (size_t line = header.find('\n', at) + 1; line < end; line = header.find('\n', line) + 1) {
+      bool continued = line >= 2 && header.compare(line - 2, 2, "\\\n") == 0;
+      if (header[line] != '\n' && !continued && header.compare(line, 8, "#define ") != 0)
+        return "a line of the names section is no macro";
+    }
+    at = end;
   }
   if (header.substr(at) != epilogue) return "epilogue differs or extra lines";
   return "";
@@ -120,9 +133,11 @@ std::string check_whole_run(const uint8_t *data, size_t size) {
   std::fwrite(data, 1, size, file);
   std::fclose(file);
 
-  // Either convention of BitOffs, by the first byte.
+  // Either convention of BitOffs, and the names section or not, by the
+  // first byte.
   read_options options;
   if (size > 0 && (data[0] & 8) != 0) options.bitoffs_origin = 0;
+  if (size > 0 && (data[0] & 16) != 0) options.keep_details = true;
   variable_list from_file;
   read_result read = read_config_file(path.c_str(), options, &from_file);
   if (read.status == read_status::open_failed || read.status == read_status::read_failed)
@@ -146,10 +161,15 @@ std::string check_whole_run(const uint8_t *data, size_t size) {
   size_t length = 0;
   FILE *memory = open_memstream(&header, &length);
   if (memory == nullptr) return "open_memstream failed";
-  int error = write_header(memory, from_file);
+  variable_names names;
+  if (options.keep_details) {
+    if (from_file.details.size() != from_file.variables.size()) return "details are missing";
+    names = name_variables(from_file);
+  }
+  int error = write_header(memory, from_file, options.keep_details ? &names : nullptr);
   std::fclose(memory);
   std::string header_text(header, length);
   std::free(header);
   if (error != 0) return "writing to memory failed";
-  return check_header_text(header_text, from_file);
+  return check_header_text(header_text, from_file, options.keep_details);
 }

@@ -13,7 +13,8 @@
 // Returns an empty text when every check holds, else what failed.
 std::string check_whole_run(const uint8_t *data, size_t size);
 
-// Checks a header text against the list it was written from.
-std::string check_header_text(const std::string &header, const variable_list &list);
+// Checks a header text against the list it was written from, with or
+// without a names section.
+std::string check_header_text(const std::string &header, const variable_list &list, bool names);
 
 #endif

@@ -1,0 +1,63 @@
+#include "writer/names_section.h"
+
+#include <string_view>
+
+#include "writer/c_literal.h"
+#include "writer/header_writer.h"
+
+namespace {
+
+// The names, the count and the list of one direction.
+struct direction_text {
+  std::string named;
+  std::string entries;  // X(...) lines, each ended by " \\\n"
+  int32_t count = 0;
+};
+
+void add_variable(direction_text *text, const process_variable &variable, const variable_details *details,
+                  const std::string &identifier) {
+  const bool input = variable.kind == direction::input;
+  const std::string number = std::to_string(text->count++);
+  const std::string upper = input ? "ECAT_IN" : "ECAT_OUT";
+  const bool has_type = details != nullptr && details->has_data_type;
+  const std::string type = has_type ? c_literal(details->data_type) : "";
+  if (!identifier.empty()) {
+    const std::string named = upper + "_" + identifier;
+    text->named += "#define " + named + "_OL " + upper + number + "_OL\n";
+    text->named += "#define " + std::string(input ? "ecat_in_" : "ecat_out_") + identifier + " " +
+                   (input ? "ecat_in" : "ecat_out") + number + "\n";
+    if (has_type) {
+      text->named += "#define " + named + "_TYPE " + type + "\n";
+      if (const char *c_type = c_type_of(details->data_type, variable.has_bit_length, variable.bit_length))
+        text->named += "#define " + named + "_CTYPE " + c_type + "\n";
+    }
+  }
+  text->entries += "  X(" + number + ", " + name_literal(variable_name(variable)) + ", " +
+                   std::to_string(variable.bit_offset) + ", " +
+                   (variable.has_bit_length ? std::to_string(variable.bit_length) : "") + ", " + type +
+                   ") \\\n";
+}
+
+std::string direction_block(const direction_text &text, const char *kind, const char *list_macro) {
+  std::string entries = text.entries;
+  // The last entry ends the macro.
+  if (!entries.empty()) entries.erase(entries.size() - 3, 2);
+  return std::string("#define ") + kind + "_COUNT " + std::to_string(text.count) + "\n" + text.named +
+         "#define " + list_macro + "(X)" + (entries.empty() ? "\n" : " \\\n" + entries);
+}
+
+}  // namespace
+
+std::string names_section(const variable_list &list, const variable_names &names) {
+  direction_text inputs, outputs;
+  for (size_t i = 0; i < list.variables.size(); ++i) {
+    const process_variable &variable = list.variables[i];
+    const variable_details *details = i < list.details.size() ? &list.details[i] : nullptr;
+    const std::string no_identifier;
+    const std::string &identifier = i < names.identifiers.size() ? names.identifiers[i] : no_identifier;
+    add_variable(variable.kind == direction::input ? &inputs : &outputs, variable, details, identifier);
+  }
+  return "/*by name: ECAT_IN_<id>_OL, ecat_in_<id>, ECAT_IN_<id>_TYPE, ECAT_IN_<id>_CTYPE; OUT/out likewise*/\n" +
+         direction_block(inputs, "ECAT_IN", "ECAT_INPUTS") + "\n" +
+         direction_block(outputs, "ECAT_OUT", "ECAT_OUTPUTS") + "\n\n";
+}

@@ -1,0 +1,62 @@
+#include "writer/variable_names.h"
+
+#include <unordered_map>
+
+std::string identifier_of(std::string_view name) {
+  std::string identifier;
+  bool pending_separator = false;
+  for (char c : name) {
+    bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (!kept) {
+      pending_separator = !identifier.empty();
+      continue;
+    }
+    if (pending_separator) identifier += '_';
+    pending_separator = false;
+    identifier += c;
+  }
+  return identifier;
+}
+
+const char *c_type_of(std::string_view data_type, bool has_bit_length, int32_t bit_length) {
+  struct iec_type {
+    const char *name;
+    int32_t bits;
+    const char *c_type;
+  };
+  static const iec_type types[] = {
+      {"BOOL", 1, "uint8_t"},   {"BIT", 1, "uint8_t"},    {"SINT", 8, "int8_t"},
+      {"USINT", 8, "uint8_t"},  {"BYTE", 8, "uint8_t"},   {"INT", 16, "int16_t"},
+      {"UINT", 16, "uint16_t"}, {"WORD", 16, "uint16_t"}, {"DINT", 32, "int32_t"},
+      {"UDINT", 32, "uint32_t"}, {"DWORD", 32, "uint32_t"}, {"LINT", 64, "int64_t"},
+      {"ULINT", 64, "uint64_t"}, {"LWORD", 64, "uint64_t"}, {"REAL", 32, "float"},
+      {"LREAL", 64, "double"},
+  };
+  if (!has_bit_length) return nullptr;
+  for (const iec_type &type : types)
+    if (data_type == type.name) return bit_length == type.bits ? type.c_type : nullptr;
+  return nullptr;
+}
+
+variable_names name_variables(const variable_list &list) {
+  variable_names names;
+  names.identifiers.resize(list.variables.size());
+  // The first variable of each direction that took an identifier.
+  std::unordered_map<std::string, size_t> taken[2];
+  std::vector<bool> collided(list.variables.size(), false);
+  for (size_t i = 0; i < list.variables.size() && i < list.details.size(); ++i) {
+    std::string identifier = identifier_of(list.details[i].name);
+    if (identifier.empty()) continue;
+    const direction kind = list.variables[i].kind;
+    auto [first, is_new] = taken[kind == direction::input ? 0 : 1].emplace(identifier, i);
+    if (is_new) {
+      names.identifiers[i] = std::move(identifier);
+      continue;
+    }
+    names.collisions.push_back(name_collision{kind, identifier, first->second, i});
+    collided[first->second] = collided[i] = true;
+  }
+  for (size_t i = 0; i < collided.size(); ++i)
+    if (collided[i]) names.identifiers[i].clear();
+  return names;
+}

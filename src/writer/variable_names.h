@@ -1,0 +1,41 @@
+// Identifiers and C types for the variables of a list: what the names
+// section of the header defines.
+#ifndef PIDEFGEN_WRITER_VARIABLE_NAMES_H
+#define PIDEFGEN_WRITER_VARIABLE_NAMES_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/variable_list.h"
+
+// The identifier of a name: letters A-Z and a-z and digits stay, every run
+// of other bytes becomes one '_', and a '_' at either end is dropped. Case
+// is kept. Empty for a name without letters or digits.
+std::string identifier_of(std::string_view name);
+
+// The C type of an IEC data type of the given length in bits, or null when
+// the type is not one of them or the length does not match it.
+const char *c_type_of(std::string_view data_type, bool has_bit_length, int32_t bit_length);
+
+// Two variables of one direction whose names give the same identifier:
+// neither gets names.
+struct name_collision {
+  direction kind;
+  std::string identifier;
+  size_t first;   // indexes into the list's variables
+  size_t second;
+};
+
+struct variable_names {
+  // One per variable of the list: its identifier, or empty when it gets no
+  // names.
+  std::vector<std::string> identifiers;
+  std::vector<name_collision> collisions;
+};
+
+// Names the variables of a list read with its details.
+variable_names name_variables(const variable_list &list);
+
+#endif

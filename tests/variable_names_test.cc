@@ -1,0 +1,109 @@
+#include "writer/variable_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/test_support.h"
+#include "writer/names_section.h"
+
+namespace {
+
+TEST(IdentifierTest, KeepsLettersAndDigitsAndJoinsTheRestWithOneUnderscore) {
+  struct {
+    std::string name;
+    std::string identifier;
+    const char *why;
+  } cases[] = {
+      {"Servo Drive.Status word", "Servo_Drive_Status_word", "blanks and dots"},
+      {"\n    Axis 2.\n    Status word\n", "Axis_2_Status_word", "a name wrapped over lines"},
+      {"Channel[3]", "Channel_3", "brackets; a separator at the end is dropped"},
+      {"  .Input", "Input", "a separator at the start is dropped"},
+      {"Z\xc3\xa4hler", "Z_hler", "UTF-8 bytes are a run of other bytes"},
+      {"a__b", "a_b", "underscores are other bytes too"},
+      {"In1", "In1", "case and digits stay"},
+      {"3rd", "3rd", "a digit may start it: the prefix comes first"},
+      {"--- / ---", "", "no letters or digits: no identifier"},
+      {"", "", "no name"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(identifier_of(c.name), c.identifier) << c.why;
+}
+
+TEST(CTypeTest, OnlyForIecTypesOfTheirOwnSize) {
+  struct {
+    const char *type;
+    int bits;
+    const char *c_type;  // null: none
+  } cases[] = {
+      {"BOOL", 1, "uint8_t"},   {"BIT", 1, "uint8_t"},     {"BOOL", 8, nullptr},      // a BOOL byte
+      {"SINT", 8, "int8_t"},    {"USINT", 8, "uint8_t"},   {"BYTE", 8, "uint8_t"},
+      {"USINT", 16, nullptr},   // a mismatch seen in real files
+      {"INT", 16, "int16_t"},   {"UINT", 16, "uint16_t"},  {"WORD", 16, "uint16_t"},
+      {"DINT", 32, "int32_t"},  {"UDINT", 32, "uint32_t"}, {"DWORD", 32, "uint32_t"},
+      {"LINT", 64, "int64_t"},  {"ULINT", 64, "uint64_t"}, {"LWORD", 64, "uint64_t"},
+      {"REAL", 32, "float"},    {"LREAL", 64, "double"},   {"REAL", 64, nullptr},
+      {"uint", 16, nullptr},    // names are matched as written
+      {" UINT", 16, nullptr},
+      {"STRING(8)", 64, nullptr},
+  };
+  for (const auto &c : cases) {
+    const char *c_type = c_type_of(c.type, true, c.bits);
+    EXPECT_STREQ(c_type, c.c_type) << c.type << " " << c.bits;
+  }
+  EXPECT_EQ(c_type_of("UINT", false, 16), nullptr) << "no BitSize";
+}
+
+variable_list list_of(const std::vector<std::pair<process_variable, std::string>> &variables) {
+  variable_list list;
+  for (const auto &[variable, name] : variables) {
+    list.variables.push_back(variable);
+    list.details.push_back(variable_details{name, false, ""});
+  }
+  return list;
+}
+
+// Variables of one direction whose identifiers collide get no names; the
+// other direction is apart.
+TEST(NameVariablesTest, CollisionsTakeTheNamesOfBoth) {
+  variable_list list = list_of({
+      {input("a.b", 0, 1), "a.b"},
+      {input("a b", 1, 1), "a b"},
+      {output("a b", 0, 1), "a b"},
+      {input("c", 2, 1), "c"},
+      {input("a_b", 3, 1), "a_b"},  // a third one
+      {input("...", 4, 1), "..."},
+  });
+  variable_names names = name_variables(list);
+  EXPECT_EQ(names.identifiers, (std::vector<std::string>{"", "", "a_b", "c", "", ""}));
+  ASSERT_EQ(names.collisions.size(), 2u);
+  EXPECT_EQ(names.collisions[0].identifier, "a_b");
+  EXPECT_EQ(names.collisions[0].first, 0u);
+  EXPECT_EQ(names.collisions[0].second, 1u);
+  EXPECT_EQ(names.collisions[1].first, 0u);
+  EXPECT_EQ(names.collisions[1].second, 4u);
+}
+
+// Names longer than the 63 bytes of the string macro stay apart.
+TEST(NameVariablesTest, UsesTheWholeName) {
+  std::string stem(70, 'n');
+  variable_names names = name_variables(list_of({{input(stem, 0, 1), stem + "1"}, {input(stem, 1, 1), stem + "2"}}));
+  EXPECT_EQ(names.identifiers, (std::vector<std::string>{stem + "1", stem + "2"}));
+  EXPECT_TRUE(names.collisions.empty());
+}
+
+TEST(NamesSectionTest, EmptyArgumentsForMissingLengthAndType) {
+  variable_list list = list_of({{input("v", 5, -1), "v"}});
+  EXPECT_EQ(names_section(list, name_variables(list)),
+            "/*by name: ECAT_IN_<id>_OL, ecat_in_<id>, ECAT_IN_<id>_TYPE, ECAT_IN_<id>_CTYPE; OUT/out likewise*/\n"
+            "#define ECAT_IN_COUNT 1\n"
+            "#define ECAT_IN_v_OL ECAT_IN0_OL\n"
+            "#define ecat_in_v ecat_in0\n"
+            "#define ECAT_INPUTS(X) \\\n"
+            "  X(0, \"v\", 5, , )\n"
+            "\n"
+            "#define ECAT_OUT_COUNT 0\n"
+            "#define ECAT_OUTPUTS(X)\n"
+            "\n\n");
+}
+
+}  // namespace
