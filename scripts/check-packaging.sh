@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks what users of the installed tool get: the install tree, the man
 # page, the CMake package with pidefgen_generate() used by a separate
-# project, the Debian package, and that every source compiles for Windows.
+# project, plain Makefiles, and the Debian package.
 set -eu
 cd "$(dirname "$0")/.."
 top=$PWD
@@ -163,14 +163,4 @@ cmp -s "$work/from-deb.h" tests/data/network.h || fail "the packaged program wro
 [ -f "$work/unpacked/usr/share/man/man1/pidefgen.1" ] || fail "the package lacks the man page"
 [ -f "$work/unpacked/usr/lib/cmake/pidefgen/pidefgen-config.cmake" ] || fail "the package lacks the CMake package"
 
-echo "-- every source compiles for Windows"
-if ! command -v x86_64-w64-mingw32-g++ >/dev/null; then
-  fail "x86_64-w64-mingw32-g++ is missing: scripts/install-deps.sh test installs it"
-fi
-mkdir "$work/expat-include"
-cp /usr/include/expat.h /usr/include/expat_external.h "$work/expat-include/"
-for source in src/*/*.cc; do
-  x86_64-w64-mingw32-g++ -std=c++17 -Wall -Wextra -Werror -DPIDEFGEN_VERSION=\"1.1\" -I src -I "$work/expat-include" \
-    -c "$source" -o "$work/windows.o" || fail "$source does not compile for Windows"
-done
 echo "packaging checks passed"

@@ -5,10 +5,17 @@
 # fuzzer runtime, gcc for the C compile checks, valgrind, groff for the man
 # page, dpkg-dev for the Debian package, make and Ninja for the packaging
 # checks, and the MinGW-w64 cross compiler;
+# with "windows", what scripts/check-windows.sh needs: the cross compiler,
+# Wine, dpkg-dev for apt-get source, and what the end-to-end tests need,
+# all without recommended packages;
 # with "bench", what the benchmark needs: hyperfine and GNU time.
 set -eu
 packages="cmake g++ libexpat1-dev"
-if [ "${1:-}" = test ]; then
+recommends=""
+if [ "${1:-}" = windows ]; then
+  packages="$packages make libgtest-dev gcc clang g++-mingw-w64-x86-64 wine64 dpkg-dev"
+  recommends="--no-install-recommends"
+elif [ "${1:-}" = test ]; then
   packages="$packages libgtest-dev gcc clang libclang-rt-dev valgrind util-linux groff-base dpkg-dev make ninja-build g++-mingw-w64-x86-64"
 elif [ "${1:-}" = bench ]; then
   packages="$packages hyperfine time"
@@ -24,4 +31,4 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 $sudo apt-get update -q
 # shellcheck disable=SC2086
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q $missing
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q $recommends $missing

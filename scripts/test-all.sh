@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the release build's suite, the same suite
 # under AddressSanitizer and UndefinedBehaviorSanitizer, the packaging
-# checks, and each fuzzer for a bounded time. Fails on the first failure,
-# report or crash.
+# checks, the Windows program under Wine, and each fuzzer for a bounded
+# time. Fails on the first failure, report or crash.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -17,8 +17,11 @@ cmake -S . -B build-sanitize -DPIDEFGEN_SANITIZE=ON -DBUILD_TESTING=ON
 cmake --build build-sanitize -j 2
 ctest --test-dir build-sanitize --output-on-failure -j 2
 
-echo "== install, CMake package, man page, Debian package, Windows compile"
+echo "== install, CMake package, man page, Debian package"
 scripts/check-packaging.sh
+
+echo "== the Windows program, built with MinGW-w64 and run under Wine"
+scripts/check-windows.sh
 
 echo "== fuzzers"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DPIDEFGEN_FUZZ=ON

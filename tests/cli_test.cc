@@ -61,8 +61,10 @@ for i in $(seq 0 2999); do echo "IN $i $i 1 Device.In $i"; done >net.expect
      "$D/broken.expect", nullptr, 0},
     {"missing_config", nullptr, {"none.xml", "out.h"}, 255, "",
      "pidefgen: cannot open none.xml: No such file or directory\n", "$D/empty.h", "$D/empty.expect", nullptr, 0},
+    // A folder opens on Linux but cannot be read; on Windows it does not open.
     {"config_is_directory", "mkdir dir.xml", {"dir.xml", "out.h"}, 255, "",
-     "pidefgen: cannot read dir.xml: Is a directory\n", "$D/empty.h", "$D/empty.expect", nullptr, 0},
+     "pidefgen: cannot read dir.xml: Is a directory\n", "$D/empty.h", "$D/empty.expect", nullptr, 0,
+     "pidefgen: cannot open dir.xml: Permission denied\n"},
     // Reading needs no write permission.
     {"config_without_write_permission", R"(cp "$E/network.xml" net.xml && chmod 444 net.xml)",
      {"$W/net.xml", "$W/out.h"}, 0, "", "", "$D/network.h", nullptr, nullptr, unprivileged},
@@ -71,8 +73,9 @@ for i in $(seq 0 2999); do echo "IN $i $i 1 Device.In $i"; done >net.expect
      "$D/empty.expect", nullptr, 0},
     {"header_in_missing_directory", nullptr, {"$E/network.xml", "missing/out.h"}, 255, "",
      "pidefgen: cannot write missing/out.h: No such file or directory\n", nullptr, nullptr, nullptr, 0},
+    // Windows has no /dev/full, and under Wine writes to it report success.
     {"header_on_full_device", nullptr, {"$E/network.xml", "/dev/full"}, 255, "",
-     "pidefgen: cannot write /dev/full: No space left on device\n", nullptr, nullptr, nullptr, 0},
+     "pidefgen: cannot write /dev/full: No space left on device\n", nullptr, nullptr, nullptr, linux_only},
     // However the header path is spelled, the configuration survives.
     {"same_file_twice", R"(cp "$E/network.xml" net.xml)", {"net.xml", "net.xml"}, 255, "",
      "pidefgen: net.xml: the header would overwrite the configuration file\n", nullptr, nullptr,
@@ -86,6 +89,13 @@ for i in $(seq 0 2999); do echo "IN $i $i 1 Device.In $i"; done >net.expect
     {"same_file_symbolic_link", R"(cp "$E/network.xml" net.xml && ln -s net.xml link.h)", {"net.xml", "link.h"},
      255, "", "pidefgen: link.h: the header would overwrite the configuration file\n", nullptr, nullptr,
      R"(cmp net.xml "$E/network.xml")", 0},
+    // Windows names one file in other letter cases and with ".\" before it.
+    {"same_file_other_case", R"(cp "$E/network.xml" net.xml)", {"net.xml", "NET.XML"}, 255, "",
+     "pidefgen: NET.XML: the header would overwrite the configuration file\n", nullptr, nullptr,
+     R"(cmp net.xml "$E/network.xml")", windows_only},
+    {"same_file_dot_backslash", R"(cp "$E/network.xml" net.xml)", {"net.xml", ".\\net.xml"}, 255, "",
+     "pidefgen: .\\net.xml: the header would overwrite the configuration file\n", nullptr, nullptr,
+     R"(cmp net.xml "$E/network.xml")", windows_only},
     // 400,000 variables do not fit in 16 MB of address space: the message,
     // status 255, and the old header left as it was.
     {"out_of_memory", R"sh(
@@ -192,7 +202,7 @@ for i in $(seq 0 1999); do echo "IN $i $i 1 v$i"; done >comments.expect
 )sh",
      {"comments.xml", "out.h"}, 255, "", "mismatched tag at line 2002\n", nullptr, "$W/comments.expect",
      R"sh(
-[ -z "${PIDEFGEN_SANITIZED:-}" ] && command -v valgrind >/dev/null || exit 0
+[ -z "${PIDEFGEN_SANITIZED:-}" ] && [ -z "${PIDEFGEN_RUNNER:-}" ] && command -v valgrind >/dev/null || exit 0
 for config in comments.xml "$E/network.xml"; do
   status=0
   valgrind -q --error-exitcode=3 --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all \
@@ -217,6 +227,7 @@ TEST_P(CliTest, StatusMessagesAndFiles) { check_cli_case(GetParam(), work_); }
 // header is larger than the stream buffer, so that stdio writes while the
 // header is still being formatted.
 TEST_F(CliTest, EveryWriteThatFailsOnceFailsTheRun) {
+  if (testing_windows()) GTEST_SKIP() << "the copy with a wrapped fwrite is built for Linux only";
   std::string document = "<EtherCATConfig><Config><ProcessImage><Inputs>";
   for (int i = 0; i < 450; ++i)
     document += "<Variable><Name>" + std::string(60, 'v') + std::to_string(i % 10) + "</Name><BitSize>1</BitSize>"

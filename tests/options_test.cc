@@ -39,7 +39,7 @@ const cli_case option_cases[] = {
      "$D/empty.h", nullptr, nullptr, 0},
     // A second path that starts with '-' stays a path.
     {"dash_header_after_the_configuration", copy_example, {"net.xml", "-out.h"}, 0, "", "", nullptr, nullptr,
-     R"sh(cmp -- -out.h "$D/network.h")sh", 0},
+     R"sh(tr -d "\r" <./-out.h | cmp - "$D/network.h")sh", 0},
     // Both spellings of the origin; a configuration that counts from 0.
     {"origin_zero", nullptr, {"--bitoffs-origin=0", "$D/from_zero.xml", "out.h"}, 0, "",
      "pidefgen: warning: 3 input variables left out: BitOffs missing or below 0\n", "$D/from_zero.h",
@@ -53,7 +53,7 @@ const cli_case option_cases[] = {
      "$D/network.h", nullptr, nullptr, 0},
     // The last of repeated options counts; other datagrams may come first.
     {"origin_repeated", nullptr, {"--bitoffs-origin=0", "--bitoffs-origin", "192", "$E/network.xml", "out.h"}, 0,
-     "", "", nullptr, nullptr, R"sh(grep -qx "#define ECAT_IN2_OL {32,16}" out.h)sh", 0},
+     "", "", nullptr, nullptr, R"sh(tr -d "\r" <out.h | grep -qx "#define ECAT_IN2_OL {32,16}")sh", 0},
     {"origin_largest", nullptr, {"--bitoffs-origin=2147483647", "$E/network.xml", "out.h"}, 0, "",
      "pidefgen: warning: 4 input variables left out: BitOffs missing or below 2147483647\n"
      "pidefgen: warning: 3 output variables left out: BitOffs missing or below 2147483647\n",

@@ -19,6 +19,8 @@ std::string tool_path() {
   return path != nullptr ? path : PIDEFGEN_TOOL_PATH;
 }
 
+bool testing_windows() { return std::getenv("PIDEFGEN_RUNNER") != nullptr; }
+
 std::string expand(std::string text, const std::string &work) {
   const std::pair<std::string, std::string> names[] = {
       {"$W", work}, {"$D", source_dir + "/tests/data"}, {"$E", source_dir + "/examples"}};
@@ -49,6 +51,7 @@ run_outcome run_program(const std::string &program, const std::vector<std::strin
     std::filesystem::permissions(work, std::filesystem::perms::all);
     argv = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
   }
+  if (const char *runner = std::getenv("PIDEFGEN_RUNNER")) argv.push_back(runner);
   argv.push_back(path);
   argv.insert(argv.end(), args.begin(), args.end());
   std::string out_path = work + ".out", err_path = work + ".err";
@@ -89,10 +92,30 @@ const char usage_text[] =
 
 void PrintTo(const cli_case &c, std::ostream *out) { *out << c.name; }
 
+// Text of the Windows program with its CR LF line ends turned into LF;
+// records a failure for a line end without CR.
+static std::string without_carriage_returns(const std::string &text, const char *what) {
+  std::string lines;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) ADD_FAILURE() << what << ": a line end without CR";
+    lines += text[i];
+  }
+  return lines;
+}
+
 void check_cli_case(const cli_case &c, const std::string &work) {
   // The sanitizers reserve terabytes of address space.
   if ((c.flags & limit_address_space) && std::getenv("PIDEFGEN_SANITIZED") != nullptr) {
     GTEST_SKIP() << "the sanitizers reserve more address space than this case allows";
+  }
+  const bool windows = testing_windows();
+  // Wine needs far more address space than these cases allow.
+  if (windows && (c.flags & (linux_only | limit_address_space | unprivileged))) {
+    GTEST_SKIP() << "a case for Linux only";
+  }
+  if (!windows && (c.flags & windows_only)) {
+    GTEST_SKIP() << "a case for Windows only";
   }
   if (c.setup != nullptr) {
     ASSERT_TRUE(run_script(c.setup, work));
@@ -100,10 +123,18 @@ void check_cli_case(const cli_case &c, const std::string &work) {
   std::vector<std::string> args;
   for (const std::string &arg : c.args) args.push_back(expand(arg, work));
   run_outcome outcome = run_program(tool_path(), args, work, c.flags);
+  std::string header = work + "/out.h";
+  if (windows) {
+    // The expected header is the golden one with every line end turned
+    // into CR LF: checked here, and the rest compares as on Linux.
+    outcome.out = without_carriage_returns(outcome.out, "standard output");
+    outcome.err = without_carriage_returns(outcome.err, "standard error");
+    if ((c.golden != nullptr || c.expect != nullptr) && std::filesystem::is_regular_file(header))
+      write_file(header, without_carriage_returns(read_file(header), "the header"));
+  }
   EXPECT_EQ(outcome.status, c.status);
   EXPECT_EQ(outcome.out, expand(c.out, work));
-  EXPECT_EQ(outcome.err, expand(c.err, work));
-  std::string header = work + "/out.h";
+  EXPECT_EQ(outcome.err, expand(windows && c.windows_err != nullptr ? c.windows_err : c.err, work));
   if (c.golden != nullptr) {
     EXPECT_EQ(read_file(header), read_file(expand(c.golden, work)));
   }

@@ -10,6 +10,12 @@
 // The program under test: the environment's PIDEFGEN_TOOL, or the build's.
 std::string tool_path();
 
+// Whether the program under test is the Windows one, run through the
+// command in PIDEFGEN_RUNNER (Wine). Its standard output, standard error
+// and header then end their lines in CR LF, which the checks require and
+// then take away before comparing.
+bool testing_windows();
+
 // Replaces $W (the work folder), $D (tests/data) and $E (examples).
 std::string expand(std::string text, const std::string &work);
 
@@ -26,6 +32,8 @@ struct run_outcome {
 enum : unsigned {
   limit_address_space = 1,  // 16 MB of address space: memory must not grow with the document
   unprivileged = 2,         // run as nobody when the tests run as root
+  linux_only = 4,           // the case needs what only Linux has
+  windows_only = 8,         // the case needs what only Windows has
 };
 
 // Runs program with args in work, with settings ("NAME=value") added to its
@@ -48,8 +56,11 @@ struct cli_case {
   std::string err;
   const char *golden;  // the file out.h must equal, or null
   const char *expect;  // the expectation file out.h must hold for the compile check, or null
-  const char *check;   // a bash script that must succeed afterwards, or null
-  unsigned flags;
+  // A bash script that must succeed afterwards, or null; it sees the
+  // header as written, with CR LF line ends on Windows.
+  const char *check;
+  unsigned flags = 0;
+  const char *windows_err = nullptr;  // standard error on Windows, where it differs
 };
 
 void PrintTo(const cli_case &c, std::ostream *out);

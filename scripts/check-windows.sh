@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Builds the Windows program with MinGW-w64, against Expat built from
+# Debian's own source of the release that the Linux build links, and runs
+# it under Wine: the example configuration, and the end-to-end tables of
+# the test suite, which add the cases only Windows has. Leaves
+# build-windows/pidefgen.exe.
+set -eu
+cd "$(dirname "$0")/.."
+top=$PWD
+fail() {
+  echo "check-windows: $*" >&2
+  exit 1
+}
+scripts/install-deps.sh windows
+
+out=$top/build-windows
+deps=$out/deps
+rm -rf "$deps"
+mkdir -p "$deps/apt/lists/partial" "$deps/apt/cache/archives/partial" "$deps/apt/parts" "$deps/source"
+toolchain=$top/cmake/mingw-w64-x86_64.cmake
+
+echo "-- Expat's Debian source"
+# A private apt configuration with a deb-src entry for this machine's
+# suite; the machine's own sources stay as they are.
+suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+for archive in "debian $suite" "debian $suite-updates" "debian-security $suite-security"; do
+  set -- $archive
+  echo "deb-src http://deb.debian.org/$1 $2 main"
+done >"$deps/apt/sources.list"
+apt_options=(-o "Dir::Etc::SourceList=$deps/apt/sources.list" -o "Dir::Etc::SourceParts=$deps/apt/parts"
+  -o "Dir::State::Lists=$deps/apt/lists" -o "Dir::Cache=$deps/apt/cache" -o "APT::Sandbox::User=root")
+apt-get "${apt_options[@]}" -q update >/dev/null
+# The upstream release of the Expat that Linux uses; of its Debian
+# revisions, the newest one that can be fetched.
+release=$(dpkg-query -W -f='${Version}' libexpat1-dev | sed 's/-.*//')
+fetched=""
+for version in $(apt-cache "${apt_options[@]}" showsrc expat | awk '/^Version:/ {print $2}' | grep "^$release-" |
+  sort -rVu); do
+  if (cd "$deps/source" && apt-get "${apt_options[@]}" -q source --only-source "expat=$version" >"$deps/source.log" 2>&1); then
+    fetched=$version
+    break
+  fi
+done
+[ -n "$fetched" ] || fail "no source of expat $release could be fetched: $(tail -5 "$deps/source.log")"
+echo "expat $fetched (Linux links $(dpkg-query -W -f='${Version}' libexpat1))"
+
+echo "-- Expat for Windows, a static library"
+expat_build=$deps/expat-build
+cmake -S "$deps/source/expat-$release/expat" -B "$expat_build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps/expat" -DEXPAT_SHARED_LIBS=OFF \
+  -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF \
+  -DEXPAT_BUILD_PKGCONFIG=OFF >/dev/null
+# Debian's security patches test "#if XML_DTD == 1", as its own autotools
+# build defines it; Expat's CMake build defines XML_DTD without a value.
+sed -i 's/^#define XML_DTD$/#define XML_DTD 1/' "$expat_build/expat_config.h"
+cmake --build "$expat_build" -j 2 >/dev/null
+cmake --install "$expat_build" >/dev/null
+
+echo "-- pidefgen.exe, linked statically"
+cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DEXPAT_INCLUDE_DIR="$deps/expat/include" -DEXPAT_LIBRARY="$deps/expat/lib/libexpat.a" \
+  -DCMAKE_CXX_FLAGS="-DXML_STATIC" -DCMAKE_EXE_LINKER_FLAGS="-static" >/dev/null
+cmake --build "$out" -j 2 >/dev/null
+exe=$out/pidefgen.exe
+dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ {print $3}' | sort | tr '\n' ' ')
+[ "$dlls" = "KERNEL32.dll msvcrt.dll " ] || fail "pidefgen.exe needs more than the system's DLLs: $dlls"
+
+echo "-- the example under Wine"
+export WINEPREFIX=$deps/wine-prefix WINEDEBUG=-all
+wine=/usr/lib/wine/wine64
+"$wine" wineboot --init >/dev/null 2>&1 || true
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+(cd "$work" && "$wine" "$exe" "$top/examples/network.xml" network.h) || fail "the example failed"
+sed 's/$/\r/' tests/data/network.h | cmp -s - "$work/network.h" ||
+  fail "the example's header is not the golden one with CR LF line ends"
+
+echo "-- the end-to-end tables under Wine"
+cmake -S . -B build -DBUILD_TESTING=ON >/dev/null
+cmake --build build -j 2 --target pidefgen_cli_tests >/dev/null
+# Two shards side by side: each run of the program starts Wine.
+for shard in 0 1; do
+  PIDEFGEN_TOOL=$exe PIDEFGEN_RUNNER=$wine GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=$shard \
+    build/tests/pidefgen_cli_tests >"$work/shard$shard.log" 2>&1 &
+done
+status=0
+for job in $(jobs -p); do wait "$job" || status=1; done
+for shard in 0 1; do grep -E '^\[  (PASSED|FAILED|SKIPPED) ' "$work/shard$shard.log" || true; done
+if [ $status -ne 0 ]; then
+  cat "$work/shard0.log" "$work/shard1.log" | grep -B2 -A20 'Failure' | head -80
+  fail "the end-to-end tables fail under Wine"
+fi
+echo "Windows checks passed"
