@@ -9,6 +9,8 @@ void clear_path(element_path *path) {
   path->depth = 0;
 }
 
+// Kept from pidefgen 1.1: "path too long!!!" and "path too short..." on
+// standard output, and the path that falls out of step after them.
 int path_update(int keep, char *field, const char *name) {
   const int last = element_path_size - 1;
   // Turn the terminator into a separator after the last component.
