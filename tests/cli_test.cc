@@ -213,42 +213,36 @@ done
      0},
 };
 
-class CliTest : public ::testing::TestWithParam<cli_case> {
- protected:
-  void SetUp() override { work_ = make_temp_dir(); }
-  void TearDown() override { std::filesystem::remove_all(work_); }
-  std::string work_;
-};
-
-TEST_P(CliTest, StatusMessagesAndFiles) { check_cli_case(GetParam(), work_); }
+INSTANTIATE_TEST_SUITE_P(Cases, CliTable, ::testing::ValuesIn(cli_cases), row_name);
 
 // A write that fails once, not on every write as on /dev/full, where the
 // close fails as well: every single write's failure must fail the run. The
 // header is larger than the stream buffer, so that stdio writes while the
 // header is still being formatted.
-TEST_F(CliTest, EveryWriteThatFailsOnceFailsTheRun) {
+TEST(CliTest, EveryWriteThatFailsOnceFailsTheRun) {
   if (testing_windows()) GTEST_SKIP() << "the copy with a wrapped fwrite is built for Linux only";
+  struct folder {
+    std::string path = make_temp_dir();
+    ~folder() { std::filesystem::remove_all(path); }
+  } work;
   std::string document = "<EtherCATConfig><Config><ProcessImage><Inputs>";
   for (int i = 0; i < 450; ++i)
     document += "<Variable><Name>" + std::string(60, 'v') + std::to_string(i % 10) + "</Name><BitSize>1</BitSize>"
                 "<BitOffs>" + std::to_string(208 + i) + "</BitOffs></Variable>";
-  write_file(work_ + "/net.xml", document + "</Inputs></ProcessImage></Config></EtherCATConfig>");
+  write_file(work.path + "/net.xml", document + "</Inputs></ProcessImage></Config></EtherCATConfig>");
   const std::string program = PIDEFGEN_FAILING_WRITES_PATH;
-  run_outcome counted = run_program(program, {"net.xml", "out.h"}, work_, 0, {"PIDEFGEN_COUNT_WRITES=1"});
+  run_outcome counted = run_program(program, {"net.xml", "out.h"}, work.path, 0, {"PIDEFGEN_COUNT_WRITES=1"});
   ASSERT_EQ(counted.status, 0);
-  ASSERT_GT(read_file(work_ + "/out.h").size(), 1u << 16);
+  ASSERT_GT(read_file(work.path + "/out.h").size(), 1u << 16);
   const int writes = std::stoi(counted.err);
   ASSERT_GT(writes, 2);
   for (int failing = 1; failing <= writes; ++failing) {
     SCOPED_TRACE("write " + std::to_string(failing) + " of " + std::to_string(writes));
     run_outcome outcome =
-        run_program(program, {"net.xml", "out.h"}, work_, 0, {"PIDEFGEN_FAIL_WRITE=" + std::to_string(failing)});
+        run_program(program, {"net.xml", "out.h"}, work.path, 0, {"PIDEFGEN_FAIL_WRITE=" + std::to_string(failing)});
     EXPECT_EQ(outcome.status, 255);
     EXPECT_EQ(outcome.err, "pidefgen: cannot write out.h: Input/output error\n");
   }
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, CliTest, ::testing::ValuesIn(cli_cases),
-                         [](const ::testing::TestParamInfo<cli_case> &info) { return info.param.name; });
 
 }  // namespace

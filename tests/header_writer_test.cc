@@ -113,12 +113,6 @@ TEST_F(HeaderWriterTest, LengthMemberIsOneIntegerOrEmpty) {
             std::string::npos);
 }
 
-// The string macro holds the first 63 bytes of a name, escaped.
-TEST(NameLiteralTest, CutsAt63Bytes) {
-  EXPECT_EQ(name_literal(std::string(62, 'a') + "\"z"), "\"" + std::string(62, 'a') + "\\\"\"");
-  EXPECT_EQ(name_literal("a\nb"), "\"a\\nb\"");
-}
-
 // The longest group: every name byte escaped, the longest numbers.
 TEST_F(HeaderWriterTest, WritesTheLongestGroupWhole) {
   std::string header =

@@ -92,16 +92,6 @@ const cli_case option_cases[] = {
      "$D/network.h", nullptr, nullptr, 0},
 };
 
-class OptionsTest : public ::testing::TestWithParam<cli_case> {
- protected:
-  void SetUp() override { work_ = make_temp_dir(); }
-  void TearDown() override { std::filesystem::remove_all(work_); }
-  std::string work_;
-};
-
-TEST_P(OptionsTest, StatusMessagesAndFiles) { check_cli_case(GetParam(), work_); }
-
-INSTANTIATE_TEST_SUITE_P(Cases, OptionsTest, ::testing::ValuesIn(option_cases),
-                         [](const ::testing::TestParamInfo<cli_case> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Options, CliTable, ::testing::ValuesIn(option_cases), row_name);
 
 }  // namespace

@@ -84,27 +84,33 @@ TEST(VariableCaptureTest, DetailsKeepWholeNamesAndTypes) {
       << "no details unless asked for";
 }
 
-TEST(ParseNumberTest, ReadsLikeAtoiAndSaturates) {
+TEST(ReadNumberTest, ReadsLikeAtoiAndSaturates) {
   struct {
     const char *text;
+    bool has_digits;
     int32_t value;
   } cases[] = {
-      {"208", 208},
-      {"", 0},                       // no digits
-      {"x12", 0},                    // no leading digits
-      {" \t\n\v\f\r42", 42},         // leading white space
-      {"+7", 7},
-      {"-7", -7},
-      {"300x", 300},                 // digits up to the first non-digit
-      {"- 5", 0},                    // a sign must touch its digits
-      {"0x1f", 0},                   // decimal only
-      {"2147483647", 2147483647},
-      {"2147483648", 2147483647},    // saturates above
-      {"99999999999", 2147483647},
-      {"-2147483648", -2147483647 - 1},
-      {"-99999999999", -2147483647 - 1},
+      {"208", true, 208},
+      {"", false, 0},                       // no digits
+      {"x12", false, 0},                    // no leading digits
+      {" \t\n\v\f\r42", true, 42},         // leading white space
+      {"+7", true, 7},
+      {"-7", true, -7},
+      {" -", false, 0},                     // a sign without digits
+      {"300x", true, 300},                  // digits up to the first non-digit
+      {"- 5", false, 0},                    // a sign must touch its digits
+      {"0x1f", true, 0},                    // decimal only
+      {"2147483647", true, 2147483647},
+      {"2147483648", true, 2147483647},     // saturates above
+      {"99999999999", true, 2147483647},
+      {"-2147483648", true, -2147483647 - 1},
+      {"-99999999999", true, -2147483647 - 1},
   };
-  for (const auto &c : cases) EXPECT_EQ(parse_number(c.text), c.value) << c.text;
+  for (const auto &c : cases) {
+    number_text number = read_number(c.text);
+    EXPECT_EQ(number.has_digits, c.has_digits) << c.text;
+    EXPECT_EQ(number.value, c.value) << c.text;
+  }
   EXPECT_EQ(subtract_saturated(-2147483647 - 1, 208), -2147483647 - 1);
   EXPECT_EQ(subtract_saturated(2147483647, -1), 2147483647);
 }

@@ -81,6 +81,9 @@ TEST(NameVariablesTest, CollisionsTakeTheNamesOfBoth) {
   EXPECT_EQ(names.collisions[0].second, 1u);
   EXPECT_EQ(names.collisions[1].first, 0u);
   EXPECT_EQ(names.collisions[1].second, 4u);
+  // Their numbers among the inputs, for the warning.
+  EXPECT_EQ(names.collisions[1].first_number, 0);
+  EXPECT_EQ(names.collisions[1].second_number, 3);
 }
 
 // Names longer than the 63 bytes of the string macro stay apart.

@@ -51,7 +51,6 @@ command_line parse_command_line(int argc, char **argv) {
       return line;
     }
     if (std::strcmp(arg, "--names") == 0) {
-      line.names = true;
       line.reading.keep_details = true;
       continue;
     }

@@ -20,8 +20,7 @@ struct command_line {
   command what = command::usage;
   const char *config_path = nullptr;
   const char *header_path = nullptr;
-  read_options reading;
-  bool names = false;  // --names: the header also lists the variables by name
+  read_options reading;  // keep_details: --names, the header also lists the variables by name
   std::string error;  // the line for unknown and invalid, without "pidefgen: "
 };
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <vector>
 
 #include "driver/command_line.h"
 #include "driver/file_checks.h"
@@ -59,20 +58,15 @@ static void warn_left_out(int count, const char *kind, int32_t bitoffs_origin) {
                    : "");
 }
 
-// Two variables whose names give one identifier get no names; the number
-// of each is its place among the variables of its direction.
+// Two variables whose names give one identifier get no names.
 static void warn_collisions(const variable_list &list, const variable_names &names) {
-  std::vector<int32_t> numbers(list.variables.size());
-  int32_t next[2] = {0, 0};
-  for (size_t i = 0; i < list.variables.size(); ++i)
-    numbers[i] = next[list.variables[i].kind == direction::input ? 0 : 1]++;
   for (const name_collision &collision : names.collisions) {
     const bool input = collision.kind == direction::input;
     std::fprintf(stderr,
                  "pidefgen: warning: %s %ld %s and %s %ld %s both give the name %s_%s; neither gets names\n",
-                 input ? "input" : "output", static_cast<long>(numbers[collision.first]),
+                 input ? "input" : "output", static_cast<long>(collision.first_number),
                  c_literal(list.details[collision.first].name).c_str(), input ? "input" : "output",
-                 static_cast<long>(numbers[collision.second]), c_literal(list.details[collision.second].name).c_str(),
+                 static_cast<long>(collision.second_number), c_literal(list.details[collision.second].name).c_str(),
                  input ? "ECAT_IN" : "ECAT_OUT", collision.identifier.c_str());
   }
 }
@@ -88,16 +82,17 @@ static int generate(const command_line &line) {
   bool succeeded = report_reading(line.config_path, read);
   // Named before the header is opened, so that running out of memory here
   // leaves it alone too.
+  const bool with_names = line.reading.keep_details;
   variable_names names;
-  if (line.names) names = name_variables(list);
+  if (with_names) names = name_variables(list);
   // The header is written also after a failed read, with what was read.
-  if (int error = write_header_file(line.header_path, list, line.names ? &names : nullptr)) {
+  if (int error = write_header_file(line.header_path, list, with_names ? &names : nullptr)) {
     std::fprintf(stderr, "pidefgen: cannot write %s: %s\n", line.header_path, std::strerror(error));
     return -1;
   }
   warn_left_out(list.inputs_left_out, "input", line.reading.bitoffs_origin);
   warn_left_out(list.outputs_left_out, "output", line.reading.bitoffs_origin);
-  if (line.names) warn_collisions(list, names);
+  if (with_names) warn_collisions(list, names);
   return succeeded ? 0 : -1;
 }
 

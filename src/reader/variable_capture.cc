@@ -19,7 +19,6 @@ number_text read_number(const char *text) {
                                       std::numeric_limits<int32_t>::max()))};
 }
 
-int32_t parse_number(const char *text) { return read_number(text).value; }
 
 int32_t subtract_saturated(int32_t a, int32_t b) {
   int64_t difference = int64_t{a} - int64_t{b};

@@ -33,7 +33,6 @@ struct number_text {
 };
 
 number_text read_number(const char *text);
-int32_t parse_number(const char *text);
 
 // a - b, saturated to the int32 range.
 int32_t subtract_saturated(int32_t a, int32_t b);

@@ -3,7 +3,6 @@
 #include "writer/c_literal.h"
 #include "writer/names_section.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -32,10 +31,6 @@ static const char header_epilogue[] =
     "#endif\n";
 
 enum { name_literal_size = c_literal_size(name_capacity) };
-
-std::string name_literal(std::string_view name) {
-  return c_literal(name.substr(0, std::min<size_t>(name.size(), name_capacity)));
-}
 
 static char *append(char *out, const char *text) {
   size_t length = std::strlen(text);

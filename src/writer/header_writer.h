@@ -4,15 +4,9 @@
 #define PIDEFGEN_WRITER_HEADER_WRITER_H
 
 #include <cstdio>
-#include <string>
-#include <string_view>
 
 #include "model/variable_list.h"
 #include "writer/variable_names.h"
-
-// The name's first name_capacity bytes as a C and C++ string literal,
-// quotes included, that denotes exactly those bytes.
-std::string name_literal(std::string_view name);
 
 // Writes the header for list to an open stream; with names, the names
 // section too, after the last group. Returns 0, or the system's error

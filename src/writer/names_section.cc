@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "writer/c_literal.h"
-#include "writer/header_writer.h"
 
 namespace {
 
@@ -32,7 +31,7 @@ void add_variable(direction_text *text, const process_variable &variable, const 
         text->named += "#define " + named + "_CTYPE " + c_type + "\n";
     }
   }
-  text->entries += "  X(" + number + ", " + name_literal(variable_name(variable)) + ", " +
+  text->entries += "  X(" + number + ", " + c_literal(variable_name(variable)) + ", " +
                    std::to_string(variable.bit_offset) + ", " +
                    (variable.has_bit_length ? std::to_string(variable.bit_length) : "") + ", " + type +
                    ") \\\n";

@@ -41,20 +41,25 @@ const char *c_type_of(std::string_view data_type, bool has_bit_length, int32_t b
 variable_names name_variables(const variable_list &list) {
   variable_names names;
   names.identifiers.resize(list.variables.size());
-  // The first variable of each direction that took an identifier.
-  std::unordered_map<std::string, size_t> taken[2];
+  // The first variable of each direction that took an identifier, with its
+  // number.
+  std::unordered_map<std::string, std::pair<size_t, int32_t>> taken[2];
+  int32_t next_number[2] = {0, 0};
   std::vector<bool> collided(list.variables.size(), false);
   for (size_t i = 0; i < list.variables.size() && i < list.details.size(); ++i) {
+    const direction kind = list.variables[i].kind;
+    const int side = kind == direction::input ? 0 : 1;
+    const int32_t number = next_number[side]++;
     std::string identifier = identifier_of(list.details[i].name);
     if (identifier.empty()) continue;
-    const direction kind = list.variables[i].kind;
-    auto [first, is_new] = taken[kind == direction::input ? 0 : 1].emplace(identifier, i);
+    auto [first, is_new] = taken[side].emplace(identifier, std::make_pair(i, number));
     if (is_new) {
       names.identifiers[i] = std::move(identifier);
       continue;
     }
-    names.collisions.push_back(name_collision{kind, identifier, first->second, i});
-    collided[first->second] = collided[i] = true;
+    const auto [first_index, first_number] = first->second;
+    names.collisions.push_back(name_collision{kind, identifier, first_index, i, first_number, number});
+    collided[first_index] = collided[i] = true;
   }
   for (size_t i = 0; i < collided.size(); ++i)
     if (collided[i]) names.identifiers[i].clear();

@@ -26,6 +26,8 @@ struct name_collision {
   std::string identifier;
   size_t first;   // indexes into the list's variables
   size_t second;
+  int32_t first_number;  // their numbers among the variables of their direction
+  int32_t second_number;
 };
 
 struct variable_names {

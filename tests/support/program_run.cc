@@ -104,7 +104,14 @@ static std::string without_carriage_returns(const std::string &text, const char 
   return lines;
 }
 
-void check_cli_case(const cli_case &c, const std::string &work) {
+std::string row_name(const ::testing::TestParamInfo<cli_case> &info) { return info.param.name; }
+
+void CliTable::SetUp() { work_ = make_temp_dir(); }
+
+void CliTable::TearDown() { std::filesystem::remove_all(work_); }
+
+// Runs the case in work, an empty folder, and checks everything it names.
+static void check_cli_case(const cli_case &c, const std::string &work) {
   // The sanitizers reserve terabytes of address space.
   if ((c.flags & limit_address_space) && std::getenv("PIDEFGEN_SANITIZED") != nullptr) {
     GTEST_SKIP() << "the sanitizers reserve more address space than this case allows";
@@ -148,3 +155,5 @@ void check_cli_case(const cli_case &c, const std::string &work) {
     EXPECT_TRUE(run_script(c.check, work)) << c.check;
   }
 }
+
+TEST_P(CliTable, StatusMessagesAndFiles) { check_cli_case(GetParam(), work_); }

@@ -3,6 +3,8 @@
 #ifndef PIDEFGEN_TESTS_SUPPORT_PROGRAM_RUN_H
 #define PIDEFGEN_TESTS_SUPPORT_PROGRAM_RUN_H
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -65,7 +67,17 @@ struct cli_case {
 
 void PrintTo(const cli_case &c, std::ostream *out);
 
-// Runs the case in work, an empty folder, and checks everything it names.
-void check_cli_case(const cli_case &c, const std::string &work);
+// The rows of a table of cli_case, each run in a fresh work folder and
+// checked for everything it names; a test file instantiates it with its
+// table.
+class CliTable : public ::testing::TestWithParam<cli_case> {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::string work_;
+};
+
+// The name of a row in test output.
+std::string row_name(const ::testing::TestParamInfo<cli_case> &info);
 
 #endif
