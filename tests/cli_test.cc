@@ -68,9 +68,23 @@ for i in $(seq 0 2999); do echo "IN $i $i 1 Device.In $i"; done >net.expect
     // Reading needs no write permission.
     {"config_without_write_permission", R"(cp "$E/network.xml" net.xml && chmod 444 net.xml)",
      {"$W/net.xml", "$W/out.h"}, 0, "", "", "$D/network.h", nullptr, nullptr, unprivileged},
-    {"no_process_image", R"(printf '<?xml version="1.0"?>\n<Document><Config/></Document>\n' >other.xml)",
-     {"other.xml", "out.h"}, 0, "", "pidefgen: warning: no process image found in other.xml\n", "$D/empty.h",
+    // What the file is, where it has no process image: the root element
+    // tells. A configuration wrapped in another root is read as ever.
+    {"no_process_image", R"(printf '<?xml version="1.0"?>\n<EtherCATConfig><Config/></EtherCATConfig>\n' >net.xml)",
+     {"net.xml", "out.h"}, 0, "", "pidefgen: warning: no process image found in net.xml\n", "$D/empty.h",
      "$D/empty.expect", nullptr, 0},
+    {"root_other_document", R"(printf '<?xml version="1.0"?>\n<Document><Config/></Document>\n' >other.xml)",
+     {"other.xml", "out.h"}, 0, "", "pidefgen: warning: other.xml is not a network configuration (root element Document)\n",
+     "$D/empty.h", "$D/empty.expect", nullptr, 0},
+    {"root_device_description", R"(printf '<EtherCATInfo><Descriptions><Devices/></Descriptions></EtherCATInfo>' >dev.xml)",
+     {"dev.xml", "out.h"}, 0, "", "pidefgen: warning: dev.xml is not a network configuration (root element EtherCATInfo)\n",
+     "$D/empty.h", nullptr, nullptr, 0},
+    {"root_encrypted", R"(printf '<EncryptedEtherCATConfig><Data>AAEC</Data></EncryptedEtherCATConfig>' >enc.xml)",
+     {"enc.xml", "out.h"}, 0, "", "pidefgen: warning: enc.xml is encrypted; export the configuration unencrypted\n",
+     "$D/empty.h", nullptr, nullptr, 0},
+    {"root_wrapping_a_configuration",
+     R"sh(sed -e 's|<EtherCATConfig|<Project><EtherCATConfig|' -e 's|</EtherCATConfig>|</EtherCATConfig></Project>|' "$E/network.xml" >wrapped.xml)sh",
+     {"wrapped.xml", "out.h"}, 0, "", "", "$D/network.h", nullptr, nullptr, 0},
     {"header_in_missing_directory", nullptr, {"$E/network.xml", "missing/out.h"}, 255, "",
      "pidefgen: cannot write missing/out.h: No such file or directory\n", nullptr, nullptr, nullptr, 0},
     // Windows has no /dev/full, and under Wine writes to it report success.
@@ -118,8 +132,10 @@ echo "old header" >out.h
      "$D/names.h", "$D/names.expect", R"sh(! grep -E "ECAT_IN_Axis_1_Status|ecat_in_Axis_1|ECAT_IN__" out.h)sh", 0},
     // Quotes, backslashes, line ends, control bytes, trigraphs and UTF-8 in
     // names, and lengths that are not plain numbers.
-    {"hostile_names", nullptr, {"$D/hostile_names.xml", "out.h"}, 0, "", "", nullptr, "$D/hostile_names.expect",
-     nullptr, 0},
+    {"hostile_names", nullptr, {"$D/hostile_names.xml", "out.h"}, 0, "",
+     "pidefgen: warning: output \"tokens after the length\": BitSize '8}; int evil = {1' is not a whole number;"
+     " the variable gets no length\n",
+     nullptr, "$D/hostile_names.expect", nullptr, 0},
     // 400 MB of comments and white space, streamed through a pipe into an
     // address space of 16 MB: memory must not grow with the document.
     {"huge_stream", R"sh(

@@ -48,10 +48,9 @@ TEST(PathUpdateTest, KeepsComponentsAndAppendsOrCuts) {
     guarded[0] = guarded[element_path_size + 1] = '#';
     char *field = guarded + 1;
     std::memcpy(field, c.before.data(), c.before.size());
-    testing::internal::CaptureStdout();
-    int result = path_update(c.keep, field, c.name);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
-    EXPECT_EQ(result, c.result);
+    path_fault fault = path_update(c.keep, field, c.name);
+    EXPECT_EQ(path_fault_message(fault), c.printed);
+    EXPECT_EQ(fault == path_fault::none ? 0 : -1, c.result);
     EXPECT_EQ(std::string(field, c.after.size()), c.after);
     EXPECT_EQ(guarded[0], '#');
     EXPECT_EQ(guarded[element_path_size + 1], '#');

@@ -13,22 +13,41 @@ namespace {
 const char copy_example[] = R"sh(cp "$E/network.xml" net.xml)sh";
 const char only_the_configuration[] = R"sh([ "$(ls -A)" = net.xml ] && cmp net.xml "$E/network.xml")sh";
 const char nothing_written[] = R"sh([ -z "$(ls -A)" ])sh";
+const char from_zero_warnings[] =
+    "pidefgen: warning: input \"Module.Signed only\": BitOffs ' - ' is not a whole number; the variable is left out\n"
+    "pidefgen: warning: 3 input variables left out: BitOffs missing or below 0\n";
+
+const std::string help_text = std::string(usage_text) + help_options_text;
 
 const cli_case option_cases[] = {
-    {"help_short", nullptr, {"-h"}, 0, usage_text, "", nullptr, nullptr, nothing_written, 0},
-    {"help_long", nullptr, {"--help"}, 0, usage_text, "", nullptr, nullptr, nothing_written, 0},
-    // Help wins over the paths after it: nothing is read or written.
-    {"help_before_paths", copy_example, {"--help", "net.xml", "out.h"}, 0, usage_text, "", nullptr, nullptr,
+    {"help_short", nullptr, {"-h"}, 0, help_text, "", nullptr, nullptr, nothing_written, 0},
+    {"help_long", nullptr, {"--help"}, 0, help_text, "", nullptr, nullptr, nothing_written, 0},
+    // Help wins over the paths around it: nothing is read or written.
+    {"help_before_paths", copy_example, {"--help", "net.xml", "out.h"}, 0, help_text, "", nullptr, nullptr,
      only_the_configuration, 0},
+    {"help_after_the_paths", copy_example, {"net.xml", "out.h", "--help"}, 0, help_text, "", nullptr, nullptr,
+     only_the_configuration, 0},
+    // A help text that cannot be written fails the run.
+    {"help_to_a_full_device", nullptr, {"--version"}, 0, "pidefgen " PIDEFGEN_VERSION "\n", "", nullptr, nullptr,
+     R"sh(status=0; "$TOOL" --help >/dev/full 2>err.txt || status=$?; [ $status -eq 255 ] &&
+          [ "$(cat err.txt)" = "pidefgen: cannot write standard output: No space left on device" ])sh",
+     linux_only},
     {"version", nullptr, {"--version"}, 0, "pidefgen " PIDEFGEN_VERSION "\n", "", nullptr, nullptr,
      nothing_written, 0},
     {"unknown_option", copy_example, {"-x", "net.xml", "out.h"}, 255, usage_text,
      "pidefgen: unknown option -x\n", nullptr, nullptr, only_the_configuration, 0},
     {"unknown_long_option", copy_example, {"--bitoffs", "net.xml", "out.h"}, 255, usage_text,
      "pidefgen: unknown option --bitoffs\n", nullptr, nullptr, only_the_configuration, 0},
-    // Options come before the paths; after them, today's rules hold.
-    {"option_after_the_paths", copy_example, {"net.xml", "out.h", "--help"}, 255, usage_text, "",
+    // Options stand anywhere: before, between and after the paths.
+    {"options_between_and_after_the_paths", nullptr, {"$D/from_zero.xml", "--names", "out.h", "--bitoffs-origin", "0"},
+     0, "", "pidefgen: warning: input \"Module.Signed only\": BitOffs ' - ' is not a whole number;"
+     " the variable is left out\npidefgen: warning: 3 input variables left out: BitOffs missing or below 0\n",
+     "$D/from_zero_names.h", nullptr, nullptr, 0},
+    {"option_after_too_many_paths", copy_example, {"net.xml", "out.h", "extra", "--names"}, 255, usage_text, "",
      nullptr, nullptr, only_the_configuration, 0},
+    // A look-alike of an option with a value is no option.
+    {"look_alike_option", copy_example, {"--bitoffs-origin:0", "net.xml", "out.h"}, 255, usage_text,
+     "pidefgen: unknown option --bitoffs-origin:0\n", nullptr, nullptr, only_the_configuration, 0},
     {"option_without_paths", nullptr, {"--bitoffs-origin=0"}, 255, usage_text, "", nullptr, nullptr,
      nothing_written, 0},
     // "--" ends the options: a configuration whose name starts with '-'.
@@ -37,23 +56,28 @@ const cli_case option_cases[] = {
     // A lone "-" is a path, not an option.
     {"lone_dash", nullptr, {"-", "out.h"}, 255, "", "pidefgen: cannot open -: No such file or directory\n",
      "$D/empty.h", nullptr, nullptr, 0},
-    // A second path that starts with '-' stays a path.
-    {"dash_header_after_the_configuration", copy_example, {"net.xml", "-out.h"}, 0, "", "", nullptr, nullptr,
+    // A path that starts with '-' is an option unless "--" comes before it.
+    {"dash_header_after_the_configuration", copy_example, {"net.xml", "-out.h"}, 255, usage_text,
+     "pidefgen: unknown option -out.h\n", nullptr, nullptr, only_the_configuration, 0},
+    {"dash_header_after_double_dash", copy_example, {"net.xml", "--", "-out.h"}, 0, "", "", nullptr, nullptr,
      R"sh(tr -d "\r" <./-out.h | cmp - "$D/network.h")sh", 0},
     // Both spellings of the origin; a configuration that counts from 0.
-    {"origin_zero", nullptr, {"--bitoffs-origin=0", "$D/from_zero.xml", "out.h"}, 0, "",
-     "pidefgen: warning: 3 input variables left out: BitOffs missing or below 0\n", "$D/from_zero.h",
-     "$D/from_zero.expect", nullptr, 0},
+    {"origin_zero", nullptr, {"--bitoffs-origin=0", "$D/from_zero.xml", "out.h"}, 0, "", from_zero_warnings,
+     "$D/from_zero.h", "$D/from_zero.expect", nullptr, 0},
     {"origin_zero_as_two_arguments", nullptr, {"--bitoffs-origin", "0", "$D/from_zero.xml", "out.h"}, 0, "",
-     "pidefgen: warning: 3 input variables left out: BitOffs missing or below 0\n", "$D/from_zero.h", nullptr,
-     nullptr, 0},
+     from_zero_warnings, "$D/from_zero.h", nullptr, nullptr, 0},
+    // An origin below 208 for a configuration that counts from the frame:
+    // every variable lies at 208 or more.
+    {"origin_zero_for_a_frame_based_configuration", nullptr, {"--bitoffs-origin=0", "$E/network.xml", "out.h"}, 0,
+     "", "pidefgen: warning: every variable in $E/network.xml is at BitOffs 208 or more: it may count BitOffs from 208\n",
+     nullptr, nullptr, nullptr, 0},
     // A configuration that counts from the frame, with the default origin
     // given: the same header as without the option.
     {"origin_default_given", nullptr, {"--bitoffs-origin=208", "$E/network.xml", "out.h"}, 0, "", "",
      "$D/network.h", nullptr, nullptr, 0},
     // The last of repeated options counts; other datagrams may come first.
     {"origin_repeated", nullptr, {"--bitoffs-origin=0", "--bitoffs-origin", "192", "$E/network.xml", "out.h"}, 0,
-     "", "", nullptr, nullptr, R"sh(tr -d "\r" <out.h | grep -qx "#define ECAT_IN2_OL {32,16}")sh", 0},
+     "", "pidefgen: warning: every variable in $E/network.xml is at BitOffs 208 or more: it may count BitOffs from 208\n", nullptr, nullptr, R"sh(tr -d "\r" <out.h | grep -qx "#define ECAT_IN2_OL {32,16}")sh", 0},
     {"origin_largest", nullptr, {"--bitoffs-origin=2147483647", "$E/network.xml", "out.h"}, 0, "",
      "pidefgen: warning: 4 input variables left out: BitOffs missing or below 2147483647\n"
      "pidefgen: warning: 3 output variables left out: BitOffs missing or below 2147483647\n",

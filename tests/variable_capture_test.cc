@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ TEST(VariableCaptureTest, FieldsOfEachVariableStartEmpty) {
   EXPECT_EQ(list.inputs_left_out, 1);
 }
 
-TEST(VariableCaptureTest, TextsAreCutAtTheirLimitsAndKeepTheirWhiteSpace) {
+TEST(VariableCaptureTest, NamesAreCutNumbersAreReadWhole) {
   struct {
     std::string fields;
     process_variable listed;
@@ -39,17 +40,66 @@ TEST(VariableCaptureTest, TextsAreCutAtTheirLimitsAndKeepTheirWhiteSpace) {
        "a name is cut to 63 bytes"},
       {"<Name>\n    Wrapped\n    name\n</Name><BitOffs> \n 224 \n</BitOffs>",
        input("\n    Wrapped\n    name\n", 16, -1), "white space stays in names; numbers skip it"},
-      {"<BitSize>\n  8\n</BitSize><BitOffs>208</BitOffs>", input("", 0, 8), "a length around line ends"},
+      {"<BitSize>\n  8\n</BitSize><BitOffs>208</BitOffs>", input("", 0, 8), "a length on a line of its own"},
+      {"<BitOffs>         2080</BitOffs>", input("", 1872, -1), "blanks before the digits count for nothing"},
       {"<BitSize></BitSize><BitOffs>208</BitOffs>", input("", 0, -1), "an empty BitSize is no length"},
-      {"<BitSize>  </BitSize><BitOffs>208</BitOffs>", input("", 0, 0), "blanks are a length of 0"},
-      {"<BitSize>300x</BitSize><BitOffs>208</BitOffs>", input("", 0, 300), "digits up to a non-digit"},
-      {"<BitOffs>000000002400000</BitOffs>", input("", 32, -1), "the number comes from the first 11 bytes"},
-      {"<BitOffs>2147483647</BitOffs>", input("", 2147483647 - 208, -1), "the largest offset"},
+      {"<BitSize> \t\r\n</BitSize><BitOffs>208</BitOffs>", input("", 0, -1), "nor is one of blanks"},
+      {"<BitSize>300x</BitSize><BitOffs>208</BitOffs>", input("", 0, -1), "a text that is not a number"},
+      {"<BitSize>0</BitSize><BitOffs>208</BitOffs>", input("", 0, -1), "a length of 0"},
+      {"<BitOffs>000000002400000</BitOffs>", input("", 2400000 - 208, -1), "leading zeros, all digits read"},
+      {"<BitOffs>+2147483647</BitOffs>", input("", 2147483647 - 208, -1), "the largest offset, with a sign"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.why);
     EXPECT_EQ(capture("<Variable>" + c.fields + "</Variable>").variables, variable_vector{c.listed});
   }
+}
+
+// A cut never splits a UTF-8 character: the 63rd byte inside a 2-, 3- and
+// 4-byte character cuts before it.
+TEST(VariableCaptureTest, NamesAreCutBetweenCharacters) {
+  struct {
+    std::string name;
+    std::string kept;
+  } cases[] = {
+      {std::string(62, 'a') + "\xc3\xa4", std::string(62, 'a')},
+      {std::string(61, 'a') + "\xe2\x82\xac", std::string(61, 'a')},
+      {std::string(62, 'a') + "\xe2\x82\xac", std::string(62, 'a')},
+      {std::string(60, 'a') + "\xf0\x9f\x98\x80", std::string(60, 'a')},
+      {std::string(59, 'a') + "\xf0\x9f\x98\x80" + "b", std::string(59, 'a') + "\xf0\x9f\x98\x80"},
+      {std::string(61, 'a') + "\xc3\xa4", std::string(61, 'a') + "\xc3\xa4"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(capture("<Variable><Name>" + c.name + "</Name><BitOffs>208</BitOffs></Variable>").variables,
+              variable_vector{input(c.kept, 0, -1)});
+  }
+}
+
+// Texts that are no number are reported with the variable's direction and
+// whole name; absent, empty and blank ones are not.
+TEST(VariableCaptureTest, TextsThatAreNoNumberAreReported) {
+  const std::string long_text = std::string(1100, '1');
+  parse_outcome outcome = parse_every_way(process_image_document(
+      "<Inputs><Variable><BitOffs>2.08e2</BitOffs><Name>Drive.Status</Name></Variable>"
+      "<Variable><Name>blank</Name><BitSize> </BitSize><BitOffs></BitOffs></Variable></Inputs>"
+      "<Outputs><Variable><Name>o</Name><BitSize>-16</BitSize><BitOffs>" + long_text + "</BitOffs></Variable>"
+      "</Outputs><Variable><Name>outside</Name><BitOffs>x</BitOffs></Variable>"));
+  const std::vector<number_problem> &problems = outcome.list.number_problems;
+  ASSERT_EQ(problems.size(), 3u);
+  EXPECT_EQ(problems[0].kind, direction::input);
+  EXPECT_EQ(problems[0].field, number_field::bit_offs);
+  EXPECT_EQ(problems[0].fault, number_fault::not_whole);
+  EXPECT_EQ(problems[0].name, "Drive.Status");
+  EXPECT_EQ(problems[0].text, "2.08e2");
+  EXPECT_EQ(problems[1].kind, direction::output);
+  EXPECT_EQ(problems[1].field, number_field::bit_size);
+  EXPECT_EQ(problems[1].fault, number_fault::below_one);
+  EXPECT_EQ(problems[1].text, "-16");
+  EXPECT_EQ(problems[2].fault, number_fault::too_long);
+  EXPECT_EQ(problems[2].text, long_text.substr(0, 1023));
+  EXPECT_EQ(outcome.list.inputs_left_out, 2);
+  EXPECT_EQ(outcome.list.outputs_left_out, 1);
 }
 
 TEST(VariableCaptureTest, OffsetsBelowTheProcessImageAreLeftOutAndCounted) {
@@ -84,31 +134,38 @@ TEST(VariableCaptureTest, DetailsKeepWholeNamesAndTypes) {
       << "no details unless asked for";
 }
 
-TEST(ReadNumberTest, ReadsLikeAtoiAndSaturates) {
+TEST(ReadWholeNumberTest, TakesTheWholeText) {
   struct {
     const char *text;
-    bool has_digits;
+    bool cut;
+    number_reading reading;
     int32_t value;
   } cases[] = {
-      {"208", true, 208},
-      {"", false, 0},                       // no digits
-      {"x12", false, 0},                    // no leading digits
-      {" \t\n\v\f\r42", true, 42},         // leading white space
-      {"+7", true, 7},
-      {"-7", true, -7},
-      {" -", false, 0},                     // a sign without digits
-      {"300x", true, 300},                  // digits up to the first non-digit
-      {"- 5", false, 0},                    // a sign must touch its digits
-      {"0x1f", true, 0},                    // decimal only
-      {"2147483647", true, 2147483647},
-      {"2147483648", true, 2147483647},     // saturates above
-      {"99999999999", true, 2147483647},
-      {"-2147483648", true, -2147483647 - 1},
-      {"-99999999999", true, -2147483647 - 1},
+      {"208", false, number_reading::number, 208},
+      {" \t\r\n42\n ", false, number_reading::number, 42},  // blanks at both ends
+      {"+7", false, number_reading::number, 7},
+      {"-7", false, number_reading::number, -7},
+      {"0042", false, number_reading::number, 42},
+      {"2147483647", false, number_reading::number, 2147483647},
+      {"-2147483648", false, number_reading::number, -2147483647 - 1},
+      {"", false, number_reading::absent, 0},
+      {" \r\n\t", false, number_reading::absent, 0},  // blanks only
+      {"16x", false, number_reading::not_whole, 0},
+      {"2.08e2", false, number_reading::not_whole, 0},
+      {"0x10", false, number_reading::not_whole, 0},
+      {"1 6", false, number_reading::not_whole, 0},      // blanks inside
+      {"- 5", false, number_reading::not_whole, 0},      // a sign must touch its digits
+      {"-", false, number_reading::not_whole, 0},
+      {"+-1", false, number_reading::not_whole, 0},
+      {"\v8", false, number_reading::not_whole, 0},      // only space, tab, CR and LF are blanks
+      {"2147483648", false, number_reading::out_of_range, 0},
+      {"-2147483649", false, number_reading::out_of_range, 0},
+      {"99999999999999999999999999", false, number_reading::out_of_range, 0},
+      {"208", true, number_reading::too_long, 0},        // cut: whatever followed is unknown
   };
   for (const auto &c : cases) {
-    number_text number = read_number(c.text);
-    EXPECT_EQ(number.has_digits, c.has_digits) << c.text;
+    whole_number number = read_whole_number(c.text, std::strlen(c.text), c.cut);
+    EXPECT_EQ(number.reading, c.reading) << c.text;
     EXPECT_EQ(number.value, c.value) << c.text;
   }
   EXPECT_EQ(subtract_saturated(-2147483647 - 1, 208), -2147483647 - 1);

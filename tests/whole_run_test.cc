@@ -19,11 +19,7 @@ TEST(WholeRunTest, FixturesAndFuzzRegressions) {
       if (entry.path().extension() != ".xml") continue;
       SCOPED_TRACE(entry.path().string());
       std::string text = read_file(entry.path().string());
-      testing::internal::CaptureStdout();
-      std::string failure =
-          check_whole_run(reinterpret_cast<const uint8_t *>(text.data()), text.size());
-      testing::internal::GetCapturedStdout();
-      EXPECT_EQ(failure, "");
+      EXPECT_EQ(check_whole_run(reinterpret_cast<const uint8_t *>(text.data()), text.size()), "");
       ++checked;
     }
   }

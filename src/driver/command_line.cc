@@ -32,46 +32,60 @@ static bool take_bitoffs_origin(const char *value, command_line *line) {
   return true;
 }
 
+// Takes the option at argv[*at], and its value from the next argument
+// where it has one; false when the option decides the command.
+static bool take_option(int argc, char **argv, int *at, command_line *line) {
+  const char *arg = argv[*at];
+  if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
+    line->what = command::help;
+    return false;
+  }
+  if (std::strcmp(arg, "--version") == 0) {
+    line->what = command::version;
+    return false;
+  }
+  if (std::strcmp(arg, "--names") == 0) {
+    line->reading.keep_details = true;
+    return true;
+  }
+  if (std::strcmp(arg, "--strict") == 0) {
+    line->strict = true;
+    return true;
+  }
+  const char option[] = "--bitoffs-origin";
+  if (std::strcmp(arg, option) == 0) {
+    ++*at;
+    return take_bitoffs_origin(*at < argc ? argv[*at] : nullptr, line);
+  }
+  if (std::strncmp(arg, option, sizeof option - 1) == 0 && arg[sizeof option - 1] == '=')
+    return take_bitoffs_origin(arg + sizeof option, line);
+  line->what = command::unknown;
+  line->error = std::string("unknown option ") + arg;
+  return false;
+}
+
 command_line parse_command_line(int argc, char **argv) {
   command_line line;
-  int at = 1;
-  for (; at < argc; ++at) {
+  const char *paths[2] = {nullptr, nullptr};
+  int path_count = 0;
+  bool options_ended = false;
+  for (int at = 1; at < argc; ++at) {
     const char *arg = argv[at];
-    if (std::strcmp(arg, "--") == 0) {
-      ++at;
-      break;
-    }
-    if (arg[0] != '-' || arg[1] == '\0') break;
-    if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
-      line.what = command::help;
-      return line;
-    }
-    if (std::strcmp(arg, "--version") == 0) {
-      line.what = command::version;
-      return line;
-    }
-    if (std::strcmp(arg, "--names") == 0) {
-      line.reading.keep_details = true;
+    if (!options_ended && std::strcmp(arg, "--") == 0) {
+      options_ended = true;
       continue;
     }
-    const char option[] = "--bitoffs-origin";
-    if (std::strcmp(arg, option) == 0) {
-      if (!take_bitoffs_origin(at + 1 < argc ? argv[at + 1] : nullptr, &line)) return line;
-      ++at;
+    if (!options_ended && arg[0] == '-' && arg[1] != '\0') {
+      if (!take_option(argc, argv, &at, &line)) return line;
       continue;
     }
-    if (std::strncmp(arg, option, sizeof option - 1) == 0 && arg[sizeof option - 1] == '=') {
-      if (!take_bitoffs_origin(arg + sizeof option, &line)) return line;
-      continue;
-    }
-    line.what = command::unknown;
-    line.error = std::string("unknown option ") + arg;
-    return line;
+    if (path_count < 2) paths[path_count] = arg;
+    ++path_count;
   }
   // Kept from pidefgen 1.1: exactly two paths, or the usage text.
-  if (argc - at != 2) return line;
+  if (path_count != 2) return line;
   line.what = command::generate;
-  line.config_path = argv[at];
-  line.header_path = argv[at + 1];
+  line.config_path = paths[0];
+  line.header_path = paths[1];
   return line;
 }

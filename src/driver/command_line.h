@@ -1,4 +1,5 @@
-// The command line: options first, then the configuration and the header.
+// The command line: the configuration and the header, with options before,
+// between or after them.
 #ifndef PIDEFGEN_DRIVER_COMMAND_LINE_H
 #define PIDEFGEN_DRIVER_COMMAND_LINE_H
 
@@ -21,11 +22,14 @@ struct command_line {
   const char *config_path = nullptr;
   const char *header_path = nullptr;
   read_options reading;  // keep_details: --names, the header also lists the variables by name
+  bool strict = false;   // --strict: every warning fails the run, and the header is replaced whole or not at all
   std::string error;  // the line for unknown and invalid, without "pidefgen: "
 };
 
-// Options come before the two paths. "--" ends them; so does the first
-// argument that does not start with '-', and a lone "-", which is a path.
+// An argument that starts with '-' is an option wherever it stands, as with
+// GNU tools; a lone "-" is a path, and after "--" every argument is one.
+// The first help, version, unknown or invalid option decides; otherwise
+// there must be exactly two paths.
 command_line parse_command_line(int argc, char **argv);
 
 #endif

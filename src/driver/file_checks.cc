@@ -5,23 +5,19 @@
 #include <memory>
 #include <system_error>
 
+#include "model/stdio_file.h"
+
 bool names_same_file(const char *first, const char *second) {
   std::error_code error;
   return std::filesystem::equivalent(first, second, error) && !error;
 }
-
-namespace {
-struct file_close {
-  void operator()(FILE *file) const { std::fclose(file); }
-};
-}  // namespace
 
 bool looks_like_xml(const char *path) {
   // Only a regular file is read: a pipe or a device such as /dev/stdout
   // would block or lose what it holds.
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return false;
-  std::unique_ptr<FILE, file_close> file(std::fopen(path, "rb"));
+  stdio_file file(std::fopen(path, "rb"));
   if (file == nullptr) return false;
   int c = std::fgetc(file.get());
   if (c == 0xef) {

@@ -1,11 +1,16 @@
 #include "driver/run.h"
 
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "driver/command_line.h"
 #include "driver/file_checks.h"
+#include "driver/header_replacement.h"
 #include "model/variable_list.h"
 #include "reader/config_reader.h"
 #include "writer/c_literal.h"
@@ -21,90 +26,241 @@ static const char usage_text[] =
     "        in which the EtherCAT Input/Output Variablenames\n"
     "        are listed as #defines\n";
 
+// What --help adds after the usage text.
+static const char options_text[] =
+    "\n"
+    "options, before, between or after the two paths:\n"
+    "  --bitoffs-origin=BITS  the BitOffs value that becomes bit offset 0 (default 208;\n"
+    "                         0 for a configuration that counts from the process image)\n"
+    "  --names                also give every variable by name and by type, and list them all\n"
+    "  --strict               fail on every warning, and replace the header whole or not at all\n"
+    "  -h, --help             print this help\n"
+    "  --version              print the version\n"
+    "  --                     end the options: every argument after it is a path\n"
+    "\n"
+    "exit status: 0 when the header was written; 255 (-1) for the usage text, an error,\n"
+    "or a warning with --strict\n"
+    "\n"
+    "See pidefgen(1).\n";
+
 // Kept from pidefgen 1.1: the out-of-memory message on standard output.
 static const char out_of_memory_text[] = "new alloc space error no room!!!\n";
 
-// Prints what went wrong while reading; returns false when the run failed.
-static bool report_reading(const char *config_path, const read_result &read) {
-  switch (read.status) {
-    case read_status::complete:
-      if (!read.process_image_seen)
-        std::fprintf(stderr, "pidefgen: warning: no process image found in %s\n", config_path);
-      return true;
-    case read_status::open_failed:
-      std::fprintf(stderr, "pidefgen: cannot open %s: %s\n", config_path,
-                   std::strerror(read.error_number));
-      return false;
-    case read_status::read_failed:
-      std::fprintf(stderr, "pidefgen: cannot read %s: %s\n", config_path,
-                   std::strerror(read.error_number));
-      return false;
-    case read_status::parse_failed:
-      // Kept from pidefgen 1.1: Expat's message and the line, without prefix.
+namespace {
+
+// The messages of one run. Counts the warnings, which --strict makes
+// failures, and names the configuration and the place in it where --strict
+// asks for the form that compilers and editors match.
+struct run_messages {
+  const command_line &line;
+  int warnings = 0;
+};
+
+[[gnu::format(printf, 4, 5)]] void warn_at(run_messages *messages, unsigned long line_number,
+                                           unsigned long column, const char *format, ...) {
+  ++messages->warnings;
+  if (messages->line.strict && line_number > 0)
+    std::fprintf(stderr, "%s:%lu:%lu: warning: ", messages->line.config_path, line_number, column);
+  else
+    std::fputs("pidefgen: warning: ", stderr);
+  va_list arguments;
+  va_start(arguments, format);
+  std::vfprintf(stderr, format, arguments);
+  va_end(arguments);
+  std::fputc('\n', stderr);
+}
+
+// A text of the configuration as a message shows it: control bytes
+// escaped, and cut at a character boundary after about 40 bytes.
+std::string shown(std::string_view text) {
+  const size_t limit = 40;
+  if (text.size() <= limit) return c_literal(text);
+  size_t length = limit;
+  while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xc0) == 0x80) --length;
+  std::string literal = c_literal(text.substr(0, length));
+  return literal.insert(literal.size() - 1, "...");
+}
+
+// The same, in single quotes.
+std::string quoted(std::string_view text) {
+  std::string literal = shown(text);
+  return "'" + literal.substr(1, literal.size() - 2) + "'";
+}
+
+// Elements nested deeper than the element path can follow: their variables
+// are lost. Kept from pidefgen 1.1: the lines on standard output.
+void report_path_notices(const read_result &read, run_messages *messages) {
+  for (const path_notice &notice : read.path_notices) {
+    for (uint32_t i = 0; i < notice.count; ++i) std::fputs(path_fault_message(notice.fault), stdout);
+    messages->warnings += static_cast<int>(notice.count);
+  }
+}
+
+// A configuration read to its end that holds no process image: most
+// likely another kind of file. An XML name holds no blank, quote or control
+// byte, so the root's name is shown as it is.
+void warn_no_process_image(const read_result &read, run_messages *messages) {
+  const char *config = messages->line.config_path;
+  if (read.root_name == "EncryptedEtherCATConfig")
+    warn_at(messages, 0, 0, "%s is encrypted; export the configuration unencrypted", config);
+  else if (read.root_name != "EtherCATConfig")
+    warn_at(messages, 0, 0, "%s is not a network configuration (root element %s)", config,
+            read.root_name.c_str());
+  else
+    warn_at(messages, 0, 0, "no process image found in %s", config);
+}
+
+// Prints what went wrong while reading; returns false when the reading
+// ended before the end of the configuration. A run out of memory has ended
+// before it comes here.
+bool report_reading(const read_result &read, run_messages *messages) {
+  const char *config = messages->line.config_path;
+  if (read.status == read_status::complete) {
+    if (!read.process_image_seen) warn_no_process_image(read, messages);
+    return true;
+  }
+  if (read.status == read_status::parse_failed) {
+    if (messages->line.strict)
+      std::fprintf(stderr, "%s:%lu:%lu: error: %s\n", config, read.parse_line, read.parse_column,
+                   read.parse_message);
+    else  // Kept from pidefgen 1.1: Expat's message and the line, without prefix.
       std::fprintf(stderr, "%s at line %lu\n", read.parse_message, read.parse_line);
-      return false;
-    case read_status::out_of_memory:
-      break;
+  } else {
+    std::fprintf(stderr, "pidefgen: cannot %s %s: %s\n", read.status == read_status::open_failed ? "open" : "read",
+                 config, std::strerror(read.error_number));
   }
   return false;
 }
 
-static void warn_left_out(int count, const char *kind, int32_t bitoffs_origin) {
-  if (count == 0) return;
-  std::fprintf(stderr, "pidefgen: warning: %d %s variable%s left out: BitOffs missing or below %ld%s\n",
-               count, kind, count == 1 ? "" : "s", static_cast<long>(bitoffs_origin),
-               bitoffs_origin == default_bitoffs_origin
-                   ? " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0)"
-                   : "");
-}
+const char *direction_word(direction kind) { return kind == direction::input ? "input" : "output"; }
 
-// Two variables whose names give one identifier get no names.
-static void warn_collisions(const variable_list &list, const variable_names &names) {
-  for (const name_collision &collision : names.collisions) {
-    const bool input = collision.kind == direction::input;
-    std::fprintf(stderr,
-                 "pidefgen: warning: %s %ld %s and %s %ld %s both give the name %s_%s; neither gets names\n",
-                 input ? "input" : "output", static_cast<long>(collision.first_number),
-                 c_literal(list.details[collision.first].name).c_str(), input ? "input" : "output",
-                 static_cast<long>(collision.second_number), c_literal(list.details[collision.second].name).c_str(),
-                 input ? "ECAT_IN" : "ECAT_OUT", collision.identifier.c_str());
+// BitSize and BitOffs texts that are no number.
+void report_number_problems(const variable_list &list, run_messages *messages) {
+  for (const number_problem &problem : list.number_problems) {
+    const bool offs = problem.field == number_field::bit_offs;
+    const char *what = "is not a whole number";
+    if (problem.fault == number_fault::out_of_range) what = "is outside the range of a 32-bit number";
+    if (problem.fault == number_fault::too_long) what = "is longer than 1023 bytes";
+    if (problem.fault == number_fault::below_one) what = "is below 1";
+    const std::string name(problem.name, 0, cut_name_length(problem.name));
+    warn_at(messages, problem.line, problem.column, "%s %s: %s %s %s; the variable %s", direction_word(problem.kind),
+            shown(name).c_str(), offs ? "BitOffs" : "BitSize", quoted(problem.text).c_str(), what,
+            offs ? "is left out" : "gets no length");
   }
 }
 
-static int generate(const command_line &line) {
+void warn_left_out(int count, const char *kind, run_messages *messages) {
+  if (count == 0) return;
+  const int32_t origin = messages->line.reading.bitoffs_origin;
+  warn_at(messages, 0, 0, "%d %s variable%s left out: BitOffs missing or below %ld%s", count, kind,
+          count == 1 ? "" : "s", static_cast<long>(origin),
+          origin == default_bitoffs_origin
+              ? " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0)"
+              : "");
+}
+
+// Two variables whose names give one identifier get no names.
+void warn_collisions(const variable_list &list, const variable_names &names, run_messages *messages) {
+  for (const name_collision &collision : names.collisions) {
+    const char *kind = direction_word(collision.kind);
+    warn_at(messages, 0, 0, "%s %ld %s and %s %ld %s both give the name %s_%s; neither gets names", kind,
+            static_cast<long>(collision.first_number), c_literal(list.details[collision.first].name).c_str(),
+            kind, static_cast<long>(collision.second_number),
+            c_literal(list.details[collision.second].name).c_str(),
+            collision.kind == direction::input ? "ECAT_IN" : "ECAT_OUT", collision.identifier.c_str());
+  }
+}
+
+// Read with an origin below the default, a configuration whose variables
+// all lie at 208 or more most likely counts from the frame, as by default.
+void warn_origin(const variable_list &list, run_messages *messages) {
+  const int32_t origin = messages->line.reading.bitoffs_origin;
+  if (origin >= default_bitoffs_origin || list.variables.empty()) return;
+  for (const process_variable &variable : list.variables)
+    if (int64_t{variable.bit_offset} + origin < default_bitoffs_origin) return;
+  warn_at(messages, 0, 0, "every variable in %s is at BitOffs %ld or more: it may count BitOffs from %ld",
+          messages->line.config_path, static_cast<long>(default_bitoffs_origin),
+          static_cast<long>(default_bitoffs_origin));
+}
+
+// The warnings that come after the header is written in a plain run.
+void report_list(const variable_list &list, const variable_names *names, run_messages *messages) {
+  warn_left_out(list.inputs_left_out, "input", messages);
+  warn_left_out(list.outputs_left_out, "output", messages);
+  if (names != nullptr) warn_collisions(list, *names, messages);
+  warn_origin(list, messages);
+}
+
+// --strict: the header is written only after a run without error or
+// warning, and then whole or not at all.
+int finish_strict(const command_line &line, bool read_whole, const variable_list &list,
+                  const variable_names *names, run_messages *messages) {
+  report_list(list, names, messages);
+  if (read_whole && messages->warnings == 0) {
+    if (int error = replace_header_file(line.header_path, list, names)) {
+      std::fprintf(stderr, "pidefgen: cannot write %s: %s\n", line.header_path, std::strerror(error));
+      return -1;
+    }
+    return 0;
+  }
+  std::string why;
+  if (!read_whole) why = std::string(line.config_path) + " could not be read";
+  if (messages->warnings > 0)
+    why += (why.empty() ? "" : ", and ") + std::to_string(messages->warnings) +
+           (messages->warnings == 1 ? " warning" : " warnings") + " with --strict";
+  std::fprintf(stderr, "pidefgen: %s not written: %s\n", line.header_path, why.c_str());
+  return -1;
+}
+
+int generate(const command_line &line) {
   variable_list list;
   read_result read = read_config_file(line.config_path, line.reading, &list);
+  run_messages messages{line};
+  report_path_notices(read, &messages);
   // A run out of memory writes nothing: an existing header stays as it was.
   if (read.status == read_status::out_of_memory) {
     std::fputs(out_of_memory_text, stdout);
     return -1;
   }
-  bool succeeded = report_reading(line.config_path, read);
+  const bool read_whole = report_reading(read, &messages);
+  report_number_problems(list, &messages);
   // Named before the header is opened, so that running out of memory here
   // leaves it alone too.
   const bool with_names = line.reading.keep_details;
   variable_names names;
   if (with_names) names = name_variables(list);
+  const variable_names *names_given = with_names ? &names : nullptr;
+  if (line.strict) return finish_strict(line, read_whole, list, names_given, &messages);
   // The header is written also after a failed read, with what was read.
-  if (int error = write_header_file(line.header_path, list, with_names ? &names : nullptr)) {
+  if (int error = write_header_file(line.header_path, list, names_given)) {
     std::fprintf(stderr, "pidefgen: cannot write %s: %s\n", line.header_path, std::strerror(error));
     return -1;
   }
-  warn_left_out(list.inputs_left_out, "input", line.reading.bitoffs_origin);
-  warn_left_out(list.outputs_left_out, "output", line.reading.bitoffs_origin);
-  if (with_names) warn_collisions(list, names);
-  return succeeded ? 0 : -1;
+  report_list(list, names_given, &messages);
+  return read_whole ? 0 : -1;
 }
+
+// Prints text on standard output for --help and --version; a failed write
+// is a failed run.
+int print_and_flush(const std::string &text) {
+  errno = 0;
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    const int error = errno != 0 ? errno : EIO;
+    std::fprintf(stderr, "pidefgen: cannot write standard output: %s\n", std::strerror(error));
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace
 
 int run_pidefgen(int argc, char **argv) {
   command_line line = parse_command_line(argc, argv);
   switch (line.what) {
     case command::help:
-      std::fputs(usage_text, stdout);
-      return 0;
+      return print_and_flush(std::string(usage_text) + options_text);
     case command::version:
-      std::printf("pidefgen %s\n", PIDEFGEN_VERSION);
-      return 0;
+      return print_and_flush(std::string("pidefgen ") + PIDEFGEN_VERSION + "\n");
     case command::unknown:
       std::fprintf(stderr, "pidefgen: %s\n", line.error.c_str());
       std::fputs(usage_text, stdout);

@@ -8,12 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "model/list_memory.h"
+#include "model/list_allocator.h"
 
 enum class direction : uint8_t { input, output };
 
-// Names are kept to their first name_capacity bytes.
-enum { name_capacity = 63 };
+// Names are kept to their first name_capacity bytes, cut between two UTF-8
+// characters.
+constexpr size_t name_capacity = 63;
 
 // One variable that the header lists. The name is held in the record, not
 // on the heap: a list of 100,000 variables is then one block of memory.
@@ -25,10 +26,16 @@ struct process_variable {
   int32_t bit_offset;        // from the start of the process image, never negative
   int32_t bit_length;
 };
+// The size that the memory figures in the README and bench/README.md use.
+static_assert(sizeof(process_variable) == 76, "a process_variable is 76 bytes");
 
 std::string_view variable_name(const process_variable &variable);
 
-// Makes a variable; a name longer than name_capacity bytes is cut.
+// The length of the first name_capacity bytes of name or less, cut where a
+// UTF-8 character starts, so that no character is split.
+size_t cut_name_length(std::string_view name);
+
+// Makes a variable; a name longer than name_capacity bytes is cut as above.
 process_variable make_variable(direction kind, std::string_view name, int32_t bit_offset,
                                bool has_bit_length, int32_t bit_length);
 
@@ -42,6 +49,27 @@ struct variable_details {
   std::string data_type;  // the DataType text as read, up to 1023 bytes
 };
 
+// A BitSize or BitOffs text of a listed direction that is no number: the
+// reader reports it, and the variable is left out (BitOffs) or gets no
+// length (BitSize).
+enum class number_field : uint8_t { bit_size, bit_offs };
+enum class number_fault : uint8_t {
+  not_whole,     // not blanks, an optional sign and decimal digits, blanks
+  out_of_range,  // outside the int32 range
+  too_long,      // longer than the 1023 bytes that an element's text keeps
+  below_one,     // a BitSize below 1
+};
+
+struct number_problem {
+  direction kind;
+  number_field field;
+  number_fault fault;
+  std::string name;      // the variable's whole Name text
+  std::string text;      // the element's text as kept, at most 1023 bytes
+  unsigned long line;    // of the element's start tag, from 1; 0 when unknown
+  unsigned long column;  // from 1
+};
+
 struct variable_list {
   variable_vector variables;  // in document order
   // Empty, or one entry for each variable, in the same order.
@@ -50,6 +78,8 @@ struct variable_list {
   // BitOffs is missing or lies before the process image.
   int inputs_left_out = 0;
   int outputs_left_out = 0;
+  // In document order.
+  std::vector<number_problem> number_problems;
 };
 
 #endif

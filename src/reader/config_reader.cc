@@ -1,9 +1,10 @@
 #include "reader/config_reader.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
+#include "model/stdio_file.h"
 #include "reader/parse_context.h"
 
 namespace {
@@ -12,9 +13,6 @@ struct parser_free {
   void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
 };
 
-struct file_close {
-  void operator()(FILE *file) const { std::fclose(file); }
-};
 
 // One parse: the parser and the state its handlers share.
 struct document_parse {
@@ -40,7 +38,6 @@ bool parse_piece(document_parse *parse, const char *data, size_t size, bool is_f
                  read_result *result) {
   XML_Parser parser = parse->parser.get();
   enum XML_Status status = XML_Parse(parser, data, static_cast<int>(size), is_final);
-  result->process_image_seen = parse->context.process_image_seen;
   if (parse->context.out_of_memory) {
     result->status = read_status::out_of_memory;
     return false;
@@ -54,10 +51,20 @@ bool parse_piece(document_parse *parse, const char *data, size_t size, bool is_f
   result->status = read_status::parse_failed;
   result->parse_message = XML_ErrorString(code);
   result->parse_line = XML_GetCurrentLineNumber(parser);
+  // Expat counts columns from 0; editors and compilers from 1.
+  result->parse_column = XML_GetCurrentColumnNumber(parser) + 1;
   return false;
 }
 
-int error_number_or_eio() { return errno != 0 ? errno : EIO; }
+
+// The result, with what the handlers noted of the document however the
+// reading ended.
+read_result finish(document_parse *parse, read_result result) {
+  result.process_image_seen = parse->context.process_image_seen;
+  result.root_name = std::move(parse->context.root_name);
+  result.path_notices = std::move(parse->context.path_notices);
+  return result;
+}
 
 }  // namespace
 
@@ -71,11 +78,11 @@ read_result read_config_file(const char *path, const read_options &options, vari
   // Judged by the stream, not by errno, which may be stale. Read-only: the
   // reader never writes the configuration.
   errno = 0;
-  std::unique_ptr<FILE, file_close> file(std::fopen(path, "rb"));
+  stdio_file file(std::fopen(path, "rb"));
   if (file == nullptr) {
     result.status = read_status::open_failed;
     result.error_number = error_number_or_eio();
-    return result;
+    return finish(&parse, result);
   }
   char buffer[read_chunk_size];
   for (;;) {
@@ -85,10 +92,10 @@ read_result read_config_file(const char *path, const read_options &options, vari
       // A cut document would otherwise be blamed on its syntax.
       result.status = read_status::read_failed;
       result.error_number = error_number_or_eio();
-      return result;
+      return finish(&parse, result);
     }
     bool is_final = count < sizeof buffer;
-    if (!parse_piece(&parse, buffer, count, is_final, &result) || is_final) return result;
+    if (!parse_piece(&parse, buffer, count, is_final, &result) || is_final) return finish(&parse, result);
   }
 }
 
@@ -100,12 +107,12 @@ read_result read_config_text(const char *text, size_t size, size_t piece_size, c
     result.status = read_status::out_of_memory;
     return result;
   }
-  if (piece_size == 0) piece_size = 1;
+  if (piece_size == 0 || piece_size > size) piece_size = size;
   size_t at = 0;
   for (;;) {
     size_t piece = size - at < piece_size ? size - at : piece_size;
     bool is_final = at + piece == size;
-    if (!parse_piece(&parse, text + at, piece, is_final, &result) || is_final) return result;
+    if (!parse_piece(&parse, text + at, piece, is_final, &result) || is_final) return finish(&parse, result);
     at += piece;
   }
 }

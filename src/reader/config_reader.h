@@ -3,8 +3,11 @@
 #define PIDEFGEN_READER_CONFIG_READER_H
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "model/variable_list.h"
+#include "reader/parse_context.h"
 #include "reader/read_options.h"
 
 // The parser gets the file in chunks of this size, read straight into one
@@ -25,7 +28,12 @@ struct read_result {
   int error_number = 0;
   const char *parse_message = nullptr;  // Expat's static text
   unsigned long parse_line = 0;
+  unsigned long parse_column = 0;  // counted from 1
   bool process_image_seen = false;
+  std::string root_name;  // the first element's name, cut; empty before one was read
+  // Elements nested deeper than the element path can follow, in document
+  // order: variables inside them are not listed.
+  std::vector<path_notice> path_notices;
 };
 
 // Reads the file at path chunk by chunk and adds its variables to list.
@@ -33,7 +41,8 @@ struct read_result {
 read_result read_config_file(const char *path, const read_options &options, variable_list *list);
 
 // The same parse of a document in memory, handed to the parser in pieces of
-// piece_size bytes, so that tests and fuzzers can split text anywhere.
+// piece_size bytes (0: whole), so that tests and fuzzers can split text
+// anywhere.
 read_result read_config_text(const char *text, size_t size, size_t piece_size, const read_options &options,
                              variable_list *list);
 

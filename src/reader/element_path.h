@@ -4,6 +4,9 @@
 #define PIDEFGEN_READER_ELEMENT_PATH_H
 
 #include <cstdint>
+#include <optional>
+
+#include "model/variable_list.h"
 
 enum { element_path_size = 64 };
 
@@ -21,19 +24,32 @@ struct element_path {
 // Starts an empty path whose field holds no stray '/'.
 void clear_path(element_path *path);
 
+// What became of an update: done, or refused because the path holds fewer
+// components than asked to keep, or because the name does not fit.
+enum class path_fault : uint8_t { none, too_short, too_long };
+
+// The line that reports a refused update, as pidefgen 1.1 printed it on
+// standard output: "path too short...\n" or "path too long!!!\n".
+const char *path_fault_message(path_fault fault);
+
 // Changes the 64-byte field: keeps `keep` components and appends name, or,
-// without a name, cuts the path after `keep` components. Returns 0, or -1
-// after printing "path too long!!!" or "path too short..." on standard
-// output. Never reads or writes outside the field.
-int path_update(int keep, char *field, const char *name);
+// without a name, cuts the path after `keep` components. A refused update
+// leaves the field's text ended where the scan stopped. Never reads or
+// writes outside the field.
+path_fault path_update(int keep, char *field, const char *name);
 
 // A push of an element name and a pop of the last one. A pop keeps the
 // components of the depth before it is lowered, so the closed element's
-// name stays the last component until the next push replaces it.
-void push_element(element_path *path, const char *name);
-void pop_element(element_path *path);
+// name stays the last component until the next push replaces it. The
+// depth changes whatever the update says: a refused one is reported and
+// the parse goes on.
+path_fault push_element(element_path *path, const char *name);
+path_fault pop_element(element_path *path);
 
-// Whether the path's text is exactly the given text.
-bool path_is(const element_path &path, const char *text);
+// The direction of the Variable whose end is at path: input for
+// /EtherCATConfig/Config/ProcessImage/Inputs/Variable, output for the same
+// under Outputs, and none for every other path, whose variables the header
+// does not list.
+std::optional<direction> variable_direction(const element_path &path);
 
 #endif

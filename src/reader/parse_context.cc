@@ -8,14 +8,19 @@ void begin_parse(parse_context *context, XML_Parser parser, const read_options &
   context->parser = parser;
   context->options = options;
   context->list = list;
-  context->nesting_level = 0;
+  context->where = stage::outside;
   context->in_inputs_outputs = context->in_variable = context->in_byte_size = false;
   context->in_name = context->in_data_type = context->in_bit_size = context->in_bit_offs = false;
   context->process_image_seen = context->out_of_memory = false;
+  context->root_seen = false;
+  context->root_name.clear();
+  context->path_notices.clear();
   clear_path(&context->path);
   clear_fields(&context->fields);
+  context->number_start = {0, 0};
   context->text[0] = '\0';
   context->text_length = 0;
+  context->text_cut = false;
 }
 
 namespace {
@@ -58,19 +63,161 @@ element recognise(const char *name) {
   }
 }
 
+// Outside the process image only EtherCATConfig, Config and ProcessImage
+// count, and the device descriptions there are most of a large document:
+// their first byte is enough to pass over them.
+bool passed_over(const parse_context &context, const char *name) {
+  return context.where != stage::process_image && name[0] != 'E' && name[0] != 'C' && name[0] != 'P';
+}
+
 void empty_text(parse_context *context) {
   context->text[0] = '\0';
   context->text_length = 0;
+  context->text_cut = false;
 }
 
-// Ends the variable being read. Memory that runs out here stops the parse;
-// the exception must not cross the parser, which is C.
+// Memory that runs out in a handler stops the parse; the exception must
+// not cross the parser, which is C.
+void stop_for_memory(parse_context *context) {
+  context->out_of_memory = true;
+  if (context->parser != nullptr) XML_StopParser(context->parser, XML_FALSE);
+}
+
+// Notes a refused path update for the driver to report.
+void note(parse_context *context, path_fault fault) {
+  if (fault == path_fault::none) return;
+  std::vector<path_notice> &notices = context->path_notices;
+  if (!notices.empty() && notices.back().fault == fault && notices.back().count < UINT32_MAX) {
+    ++notices.back().count;
+    return;
+  }
+  try {
+    notices.push_back(path_notice{fault, 1});
+  } catch (const std::bad_alloc &) {
+    stop_for_memory(context);
+  }
+}
+
+void push(parse_context *context, const char *name) { note(context, push_element(&context->path, name)); }
+void pop(parse_context *context) { note(context, pop_element(&context->path)); }
+
+// Ends the variable being read.
 void commit(parse_context *context) {
   try {
-    commit_variable(&context->fields, context->path, context->options, context->list);
+    commit_variable(&context->fields, variable_direction(context->path), context->options, context->list);
   } catch (const std::bad_alloc &) {
-    context->out_of_memory = true;
-    if (context->parser != nullptr) XML_StopParser(context->parser, XML_FALSE);
+    stop_for_memory(context);
+  }
+}
+
+void remember_root(parse_context *context, const char *name) {
+  context->root_seen = true;
+  try {
+    context->root_name.assign(name, strnlen(name, root_name_limit));
+  } catch (const std::bad_alloc &) {
+    stop_for_memory(context);
+  }
+}
+
+text_position current_position(const parse_context &context) {
+  if (context.parser == nullptr) return {0, 0};
+  // Expat counts columns from 0; editors and compilers from 1.
+  return {XML_GetCurrentLineNumber(context.parser), XML_GetCurrentColumnNumber(context.parser) + 1};
+}
+
+// A start tag on the road to the process image; true when it was one.
+bool start_on_the_road(parse_context *context, const char *name, element kind) {
+  if (kind == element::ethercat_config) {
+    context->where = stage::ethercat_config;
+  } else if (context->where == stage::ethercat_config && kind == element::config) {
+    context->where = stage::config;
+  } else if (context->where == stage::config && kind == element::process_image) {
+    context->where = stage::process_image;
+    context->process_image_seen = true;
+  } else {
+    return false;
+  }
+  push(context, name);
+  return true;
+}
+
+// A start tag inside the process image. No start tag clears a flag; an
+// Inputs inside Inputs and a Variable inside a Variable push all the same.
+void start_in_process_image(parse_context *context, const char *name, element kind) {
+  if (kind == element::inputs || kind == element::outputs) {
+    context->in_inputs_outputs = true;
+    push(context, name);
+  }
+  if (context->in_inputs_outputs && kind == element::variable) {
+    context->in_variable = true;
+    push(context, name);
+  }
+  if (context->in_inputs_outputs && kind == element::byte_size) {
+    context->in_byte_size = true;
+    push(context, name);
+  }
+  if (!context->in_variable) return;
+  if (kind == element::name) context->in_name = true;
+  if (kind == element::data_type) context->in_data_type = true;
+  if (kind == element::bit_size || kind == element::bit_offs) {
+    (kind == element::bit_size ? context->in_bit_size : context->in_bit_offs) = true;
+    context->number_start = current_position(*context);
+  }
+}
+
+// An end tag on the road out of the process image; true when it was one.
+bool end_on_the_road(parse_context *context, element kind) {
+  if (context->where == stage::process_image && kind == element::process_image) {
+    context->where = stage::config;
+  } else if (context->where == stage::config && kind == element::config) {
+    context->where = stage::ethercat_config;
+  } else if (kind == element::ethercat_config) {
+    context->where = stage::outside;
+  } else {
+    return false;
+  }
+  pop(context);
+  return true;
+}
+
+// Ends of Inputs, Outputs, Variable and ByteSize. Every Variable end
+// commits, whatever the flags; so does the end of a ByteSize whose start
+// was recognised, which empties the fields of a Variable around it.
+// Whether anything is listed depends on the path.
+void end_section_or_variable(parse_context *context, element kind) {
+  if (kind == element::inputs || kind == element::outputs) {
+    context->in_inputs_outputs = false;
+    pop(context);
+  }
+  if (kind == element::variable) {
+    context->in_variable = false;
+    commit(context);
+    pop(context);
+  }
+  if (context->in_byte_size && kind == element::byte_size) {
+    context->in_byte_size = false;
+    commit(context);
+    pop(context);
+  }
+}
+
+// The end of a field of the Variable being read: its text is captured.
+void end_field(parse_context *context, element kind) {
+  const char *text = context->text;
+  const int32_t length = context->text_length;
+  variable_fields *fields = &context->fields;
+  if (kind == element::name && context->in_name) {
+    context->in_name = false;
+    capture_name(fields, text, length);
+  } else if (kind == element::data_type && context->in_data_type) {
+    context->in_data_type = false;
+    capture_data_type(fields, text, length);
+  } else if (kind == element::bit_size && context->in_bit_size) {
+    context->in_bit_size = false;
+    capture_bit_size(fields, text, length, context->text_cut, context->number_start);
+  } else if (kind == element::bit_offs && context->in_bit_offs) {
+    context->in_bit_offs = false;
+    capture_bit_offs(fields, text, length, context->text_cut, context->number_start);
   }
 }
 
@@ -79,121 +226,37 @@ void commit(parse_context *context) {
 void handle_start_element(void *user_data, const char *name, const char ** /*attributes*/) {
   auto *context = static_cast<parse_context *>(user_data);
   empty_text(context);
-  // Outside the process image only EtherCATConfig, Config and ProcessImage
-  // count, and the device descriptions there are most of a large document:
-  // their first byte is enough to pass over them.
-  if (context->nesting_level != 3 && name[0] != 'E' && name[0] != 'C' && name[0] != 'P') return;
+  if (!context->root_seen) remember_root(context, name);
+  if (passed_over(*context, name)) return;
   const element kind = recognise(name);
-  if (kind == element::ethercat_config) {
-    push_element(&context->path, name);
-    context->nesting_level = 1;
-    return;
-  }
-  if (context->nesting_level == 1 && kind == element::config) {
-    context->nesting_level = 2;
-    push_element(&context->path, name);
-    return;
-  }
-  if (context->nesting_level == 2 && kind == element::process_image) {
-    push_element(&context->path, name);
-    context->nesting_level = 3;
-    context->process_image_seen = true;
-    return;
-  }
-  if (context->nesting_level != 3) return;
-
-  // No start tag clears a flag; an Inputs inside Inputs and a Variable
-  // inside a Variable push all the same.
-  if (kind == element::inputs || kind == element::outputs) {
-    context->in_inputs_outputs = true;
-    push_element(&context->path, name);
-  }
-  if (context->in_inputs_outputs && kind == element::variable) {
-    context->in_variable = true;
-    push_element(&context->path, name);
-  }
-  if (context->in_inputs_outputs && kind == element::byte_size) {
-    context->in_byte_size = true;
-    push_element(&context->path, name);
-  }
-  if (context->in_variable) {
-    if (kind == element::name) context->in_name = true;
-    if (kind == element::data_type) context->in_data_type = true;
-    if (kind == element::bit_size) context->in_bit_size = true;
-    if (kind == element::bit_offs) context->in_bit_offs = true;
-  }
+  if (start_on_the_road(context, name, kind) || context->where != stage::process_image) return;
+  start_in_process_image(context, name, kind);
 }
 
 // The end of an element that may count; kept apart from the handler so that
 // the handler's quick return for all others stays a few instructions.
 [[gnu::noinline]] static void end_element(parse_context *context, const char *name) {
   const element kind = recognise(name);
-  if (context->nesting_level == 3 && kind == element::process_image) {
-    context->nesting_level = 2;
-    pop_element(&context->path);
-    return;
-  }
-  if (context->nesting_level == 2 && kind == element::config) {
-    context->nesting_level = 1;
-    pop_element(&context->path);
-    return;
-  }
-  if (kind == element::ethercat_config) {
-    context->nesting_level = 0;
-    pop_element(&context->path);
-    return;
-  }
-  if (context->nesting_level != 3) return;
-
-  if (kind == element::inputs || kind == element::outputs) {
-    context->in_inputs_outputs = false;
-    pop_element(&context->path);
-  }
-  // Every Variable end commits, whatever the flags; so does the end of a
-  // ByteSize whose start was recognised, which empties the fields of a
-  // Variable around it. Whether anything is listed depends on the path.
-  if (kind == element::variable) {
-    context->in_variable = false;
-    commit(context);
-    pop_element(&context->path);
-  }
-  if (context->in_byte_size && kind == element::byte_size) {
-    context->in_byte_size = false;
-    commit(context);
-    pop_element(&context->path);
-  }
-  if (context->in_variable) {
-    const char *text = context->text;
-    if (kind == element::name && context->in_name) {
-      context->in_name = false;
-      capture_name(&context->fields, text, context->text_length);
-    } else if (kind == element::data_type && context->in_data_type) {
-      context->in_data_type = false;
-      capture_data_type(&context->fields, text, context->text_length);
-    } else if (kind == element::bit_size && context->in_bit_size) {
-      context->in_bit_size = false;
-      capture_bit_size(&context->fields, text, context->text_length);
-    } else if (kind == element::bit_offs && context->in_bit_offs) {
-      context->in_bit_offs = false;
-      capture_bit_offs(&context->fields, text, context->text_length);
-    }
-  }
+  if (end_on_the_road(context, kind) || context->where != stage::process_image) return;
+  end_section_or_variable(context, kind);
+  if (context->in_variable) end_field(context, kind);
   empty_text(context);
 }
 
 void handle_end_element(void *user_data, const char *name) {
   auto *context = static_cast<parse_context *>(user_data);
-  // As at the start: outside the process image only the ends of
-  // EtherCATConfig and Config count.
-  if (context->nesting_level != 3 && name[0] != 'E' && name[0] != 'C') return;
+  if (passed_over(*context, name)) return;
   end_element(context, name);
 }
 
 void handle_character_data(void *user_data, const char *characters, int length) {
   auto *context = static_cast<parse_context *>(user_data);
-  if (context->nesting_level != 3) return;
+  if (context->where != stage::process_image) return;
   int held = context->text_length;
-  if (length >= text_buffer_size - held) length = text_buffer_size - 1 - held;
+  if (length >= text_buffer_size - held) {
+    context->text_cut = true;
+    length = text_buffer_size - 1 - held;
+  }
   if (length <= 0) return;
   std::memcpy(context->text + held, characters, static_cast<size_t>(length));
   context->text_length = held + length;

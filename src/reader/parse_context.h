@@ -8,6 +8,8 @@
 #include <expat.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "model/variable_list.h"
 #include "reader/element_path.h"
@@ -16,13 +18,32 @@
 
 enum { text_buffer_size = 1024 };
 
+// How far the reader has come on the road to the process image.
+enum class stage : uint8_t {
+  outside,          // before or after EtherCATConfig
+  ethercat_config,  // inside EtherCATConfig
+  config,           // inside EtherCATConfig/Config
+  process_image,    // inside EtherCATConfig/Config/ProcessImage
+};
+
+// A run of equal path messages in a row, in document order: a hostile
+// document can cause millions of them, which then cost a few bytes.
+struct path_notice {
+  path_fault fault;
+  uint32_t count;
+};
+
+// The first element of the document, cut to this many bytes: enough to say
+// what kind of file it is.
+enum { root_name_limit = 128 };
+
 // The state shared by the three parse-event handlers; the parser hands a
 // pointer to it to each of them.
 struct parse_context {
   XML_Parser parser;      // stopped when memory runs out; may be null in tests
   read_options options;
   variable_list *list;    // where the variables go
-  int32_t nesting_level;  // 0 outside EtherCATConfig ... 3 inside ProcessImage
+  stage where;
   bool in_inputs_outputs;
   bool in_variable;
   bool in_byte_size;
@@ -32,14 +53,20 @@ struct parse_context {
   bool in_data_type;
   bool in_bit_size;
   bool in_bit_offs;
-  bool process_image_seen;  // nesting_level has reached 3 at least once
+  bool process_image_seen;  // the stage has reached process_image at least once
   bool out_of_memory;       // the list could not grow; the parse was stopped
+  bool root_seen;
+  std::string root_name;    // the first element's name, cut to root_name_limit bytes
+  std::vector<path_notice> path_notices;
   element_path path;
   variable_fields fields;   // of the Variable being read
+  text_position number_start;  // of the BitSize or BitOffs being read
   // The character data since the last start tag, or since the last end tag
-  // inside the process image, cut at text_buffer_size - 1 bytes.
+  // inside the process image, cut at text_buffer_size - 1 bytes; text_cut
+  // says that bytes were dropped.
   char text[text_buffer_size];
   int32_t text_length;
+  bool text_cut;
 };
 
 // Prepares a parse that adds to list; parser may be null.

@@ -3,36 +3,54 @@
 #ifndef PIDEFGEN_READER_VARIABLE_CAPTURE_H
 #define PIDEFGEN_READER_VARIABLE_CAPTURE_H
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "model/variable_list.h"
-#include "reader/element_path.h"
 #include "reader/read_options.h"
 
-// Number texts are read from their first bytes only, as if longer ones were
-// cut.
-enum { number_length_limit = 11 };
+// What the whole text of a BitSize or BitOffs element says.
+enum class number_reading : uint8_t {
+  absent,        // no element, an empty text, or blanks only
+  number,        // value holds it
+  not_whole,     // anything but blanks, an optional sign, decimal digits, blanks
+  out_of_range,  // digits beyond the int32 range
+  too_long,      // the text was cut at the element text's limit
+};
+
+struct whole_number {
+  number_reading reading;
+  int32_t value;  // 0 unless reading is number
+};
+
+// Reads a number from the whole text: blanks (space, tab, CR, LF) at both
+// ends, an optional '+' or '-', and one or more decimal digits. cut says
+// that the text was cut before its end, which makes it no number.
+whole_number read_whole_number(const char *text, size_t length, bool cut);
+
+// Where an element starts in the document, from 1; 0 when unknown.
+struct text_position {
+  unsigned long line;
+  unsigned long column;
+};
+
+// A BitSize or BitOffs as captured; the text is kept only when it is no
+// number, for the report.
+struct captured_number {
+  whole_number number;
+  std::string text;
+  text_position where;
+};
 
 struct variable_fields {
-  std::string name;   // whole
+  std::string name;    // whole
   bool has_data_type;  // a DataType with a non-empty text was read
   std::string data_type;
-  bool has_bit_size;  // a BitSize with a non-empty text was read
-  int32_t bit_size;
-  bool has_bit_offs;  // a BitOffs with digits was read
-  int32_t bit_offs;
+  captured_number bit_size;
+  captured_number bit_offs;
 };
-
-// A decimal text read as atoi reads it: leading white space, an optional
-// sign, the digits up to the first non-digit. The value is 0 without
-// digits, and saturated to the int32 range instead of undefined.
-struct number_text {
-  bool has_digits;
-  int32_t value;
-};
-
-number_text read_number(const char *text);
 
 // a - b, saturated to the int32 range.
 int32_t subtract_saturated(int32_t a, int32_t b);
@@ -40,18 +58,21 @@ int32_t subtract_saturated(int32_t a, int32_t b);
 // Empties the fields, as at the start of every Variable.
 void clear_fields(variable_fields *fields);
 
-// Stores the text of a Name, DataType, BitSize or BitOffs element.
+// Stores the text of a Name, DataType, BitSize or BitOffs element. For the
+// numbers, cut says that the element's text was longer than what was kept,
+// and where gives the element's start.
 void capture_name(variable_fields *fields, const char *text, int32_t length);
 void capture_data_type(variable_fields *fields, const char *text, int32_t length);
-void capture_bit_size(variable_fields *fields, const char *text, int32_t length);
-void capture_bit_offs(variable_fields *fields, const char *text, int32_t length);
+void capture_bit_size(variable_fields *fields, const char *text, int32_t length, bool cut, text_position where);
+void capture_bit_offs(variable_fields *fields, const char *text, int32_t length, bool cut, text_position where);
 
 // At the end of a Variable or ByteSize: the fields become an entry of the
-// list when path is that of an input or output variable, and are emptied
-// in any case. The options' BitOffs origin becomes offset 0; a variable
-// without BitOffs, or below the origin, is counted as left out. Throws
+// list when kind names a direction, and are emptied in any case. The
+// options' BitOffs origin becomes offset 0; a variable without a BitOffs
+// number, or below the origin, is counted as left out, and a BitSize or
+// BitOffs text that is no number is added to the list's problems. Throws
 // std::bad_alloc when the list finds no memory.
-void commit_variable(variable_fields *fields, const element_path &path, const read_options &options,
+void commit_variable(variable_fields *fields, std::optional<direction> kind, const read_options &options,
                      variable_list *list);
 
 #endif

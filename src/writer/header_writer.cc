@@ -1,5 +1,6 @@
 #include "writer/header_writer.h"
 
+#include "model/stdio_file.h"
 #include "writer/c_literal.h"
 #include "writer/names_section.h"
 
@@ -64,7 +65,7 @@ static char *append_pair(char *out, const process_variable &variable) {
 
 static int write_bytes(FILE *file, const char *bytes, size_t length) {
   if (std::fwrite(bytes, 1, length, file) == length) return 0;
-  return errno != 0 ? errno : EIO;
+  return error_number_or_eio();
 }
 
 // Writes one three-line group in a single write. Formatting by hand keeps
@@ -127,23 +128,23 @@ static FILE *open_header(const char *path) {
 
 enum { stream_buffer_size = 1 << 16 };
 
-namespace {
-struct file_close {
-  void operator()(FILE *file) const { std::fclose(file); }
-};
-}  // namespace
-
-int write_header_file(const char *path, const variable_list &list, const variable_names *names) {
+int write_and_close_header(FILE *file, const variable_list &list, const variable_names *names) {
   // One write per 64 KB rather than per 4 KB for large headers; without
-  // the memory, the stream's own buffer does. It outlives the stream.
+  // the memory, the stream's own buffer does. Declared first, it outlives
+  // the stream, also when an exception closes the stream.
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[stream_buffer_size]);
-  errno = 0;
-  std::unique_ptr<FILE, file_close> file(open_header(path));
-  if (file == nullptr) return errno != 0 ? errno : EIO;
-  if (buffer != nullptr) std::setvbuf(file.get(), buffer.get(), _IOFBF, stream_buffer_size);
-  int error = write_header(file.get(), list, names);
+  stdio_file owned(file);
+  if (buffer != nullptr) std::setvbuf(file, buffer.get(), _IOFBF, stream_buffer_size);
+  int error = write_header(file, list, names);
   // Buffered writes fail late: the close flushes them and must succeed too.
   errno = 0;
-  if (std::fclose(file.release()) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  if (std::fclose(owned.release()) != 0 && error == 0) error = error_number_or_eio();
   return error;
+}
+
+int write_header_file(const char *path, const variable_list &list, const variable_names *names) {
+  errno = 0;
+  FILE *file = open_header(path);
+  if (file == nullptr) return error_number_or_eio();
+  return write_and_close_header(file, list, names);
 }

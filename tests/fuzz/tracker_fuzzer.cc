@@ -61,7 +61,7 @@ void fuzz_events(const uint8_t *data, size_t size) {
         ++at;
       }
     }
-    require(context.nesting_level >= 0 && context.nesting_level <= 3, "nesting_level");
+    require(context.where <= stage::process_image, "stage");
     require(context.text_length < text_buffer_size && std::strlen(context.text) == size_t(context.text_length),
             "text");
   }
@@ -74,9 +74,6 @@ void fuzz_events(const uint8_t *data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
-  // Silence the path messages; they are expected here.
-  static FILE *quiet = std::freopen("/dev/null", "w", stdout);
-  (void)quiet;
   if (data[0] & 1)
     fuzz_path_update(data + 1, size - 1);
   else

@@ -90,6 +90,22 @@ const char usage_text[] =
     "        in which the EtherCAT Input/Output Variablenames\n"
     "        are listed as #defines\n";
 
+const char help_options_text[] =
+    "\n"
+    "options, before, between or after the two paths:\n"
+    "  --bitoffs-origin=BITS  the BitOffs value that becomes bit offset 0 (default 208;\n"
+    "                         0 for a configuration that counts from the process image)\n"
+    "  --names                also give every variable by name and by type, and list them all\n"
+    "  --strict               fail on every warning, and replace the header whole or not at all\n"
+    "  -h, --help             print this help\n"
+    "  --version              print the version\n"
+    "  --                     end the options: every argument after it is a path\n"
+    "\n"
+    "exit status: 0 when the header was written; 255 (-1) for the usage text, an error,\n"
+    "or a warning with --strict\n"
+    "\n"
+    "See pidefgen(1).\n";
+
 void PrintTo(const cli_case &c, std::ostream *out) { *out << c.name; }
 
 // Text of the Windows program with its CR LF line ends turned into LF;

@@ -46,6 +46,8 @@ run_outcome run_program(const std::string &program, const std::vector<std::strin
 
 // The usage text that wrong command lines and --help print.
 extern const char usage_text[];
+// What --help prints after the usage text.
+extern const char help_options_text[];
 
 // One end-to-end case: a command line in a fresh work folder, and what
 // must come of it.

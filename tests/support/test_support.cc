@@ -33,12 +33,17 @@ process_variable output(const std::string &name, int32_t offset, int32_t length)
 }
 
 parse_outcome parse_document(const std::string &text, size_t piece_size, const read_options &options) {
-  if (piece_size == 0) piece_size = text.size() + 1;
   parse_outcome outcome;
-  testing::internal::CaptureStdout();
   outcome.read = read_config_text(text.data(), text.size(), piece_size, options, &outcome.list);
-  outcome.printed = testing::internal::GetCapturedStdout();
+  outcome.printed = path_notice_text(outcome.read);
   return outcome;
+}
+
+std::string path_notice_text(const read_result &read) {
+  std::string text;
+  for (const path_notice &notice : read.path_notices)
+    for (uint32_t i = 0; i < notice.count; ++i) text += path_fault_message(notice.fault);
+  return text;
 }
 
 parse_outcome parse_every_way(const std::string &text, const read_options &options) {

@@ -19,9 +19,12 @@ process_variable output(const std::string &name, int32_t offset, int32_t length)
 // What a parse of a document text left behind.
 struct parse_outcome {
   variable_list list;
-  std::string printed;  // standard output during the parse
+  std::string printed;  // the path messages that the driver prints for the parse
   read_result read;
 };
+
+// The path messages of a read, as the program prints them.
+std::string path_notice_text(const read_result &read);
 
 // Parses text with the tool's reader, handing it to Expat in pieces of
 // piece_size bytes (0: whole).

@@ -106,16 +106,28 @@ std::string check_header_text(const std::string &header, const variable_list &li
 
 namespace {
 
-// One text per listed variable, and the left-out counts.
+// One text per listed variable and per number problem, and the left-out
+// counts.
 std::vector<std::string> describe(const variable_list &list) {
   std::vector<std::string> lines;
   for (const process_variable &v : list.variables)
     lines.push_back(std::string(v.kind == direction::input ? "in|" : "out|") + std::string(variable_name(v)) + "|" +
                     std::to_string(v.bit_offset) + "|" + (v.has_bit_length ? "" : "no ") + "length " +
                     std::to_string(v.bit_length));
+  for (const number_problem &p : list.number_problems)
+    lines.push_back("problem " + std::to_string(static_cast<int>(p.field)) + " " +
+                    std::to_string(static_cast<int>(p.fault)) + " " + p.name + "|" + p.text);
   lines.push_back("left out " + std::to_string(list.inputs_left_out) + " " +
                   std::to_string(list.outputs_left_out));
   return lines;
+}
+
+// The path messages of a read, as runs of one kind.
+std::string path_notices_of(const read_result &read) {
+  std::string text;
+  for (const path_notice &notice : read.path_notices)
+    text += std::to_string(static_cast<int>(notice.fault)) + "x" + std::to_string(notice.count) + " ";
+  return text;
 }
 
 }  // namespace
@@ -152,7 +164,8 @@ std::string check_whole_run(const uint8_t *data, size_t size) {
   read_result split_read = read_config_text(text, size, piece, options, &split);
   // Expat may word an error after the root element differently for other
   // pieces; the variables and whether there was an error must not differ.
-  if (describe(whole) != describe(split) || whole_read.status != split_read.status)
+  if (describe(whole) != describe(split) || whole_read.status != split_read.status ||
+      path_notices_of(whole_read) != path_notices_of(split_read))
     return "pieces of " + std::to_string(piece) + " bytes differ";
   if (describe(from_file) != describe(whole) || read.status != whole_read.status)
     return "the reader's chunks give other variables";

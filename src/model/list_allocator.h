@@ -4,8 +4,8 @@
 // and fewer TLB misses for the parser that runs beside it. With 100,000
 // variables this is the difference between 1.15 and 1.08 times the time of
 // Expat alone (see bench/README.md).
-#ifndef PIDEFGEN_MODEL_LIST_MEMORY_H
-#define PIDEFGEN_MODEL_LIST_MEMORY_H
+#ifndef PIDEFGEN_MODEL_LIST_ALLOCATOR_H
+#define PIDEFGEN_MODEL_LIST_ALLOCATOR_H
 
 #include <cstddef>
 #include <cstdlib>

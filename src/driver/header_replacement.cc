@@ -1,0 +1,169 @@
+#include "driver/header_replacement.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "model/stdio_file.h"
+#include "writer/header_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The temporary file that a signal must remove: a fixed buffer, since the
+// handler may only call what is safe in a signal handler.
+char pending_path[4096];
+volatile std::sig_atomic_t pending = 0;
+
+extern "C" void remove_pending_and_end(int signal_number) {
+  if (pending) std::remove(pending_path);
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+const int ending_signals[] = {
+    SIGINT, SIGTERM,
+#ifdef SIGHUP
+    SIGHUP,
+#endif
+};
+
+// Signals that the caller ignores stay ignored, as with nohup.
+void catch_ending_signals() {
+  for (int signal_number : ending_signals) {
+    auto previous = std::signal(signal_number, remove_pending_and_end);
+    if (previous == SIG_IGN) std::signal(signal_number, SIG_IGN);
+  }
+}
+
+// The file that path names in the end, following symbolic links; path
+// itself when it names none.
+fs::path link_target(const fs::path &path) {
+  fs::path target = path;
+  std::error_code error;
+  // As many links as the system follows before it gives up.
+  for (int step = 0; step < 40 && fs::is_symlink(fs::symlink_status(target, error)); ++step) {
+    fs::path next = fs::read_symlink(target, error);
+    if (error) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target;
+}
+
+// The temporary file beside the header: created exclusively, removed by
+// the destructor unless it has been renamed over the header.
+struct temporary_file {
+  std::string path;
+  bool renamed = false;
+
+  ~temporary_file() {
+    if (path.empty() || renamed) return;
+    pending = 0;
+    std::remove(path.c_str());
+  }
+};
+
+// Creates the temporary file beside target with the given mode; returns the
+// open stream, or null with errno set.
+FILE *create_temporary(const fs::path &target, unsigned mode, temporary_file *temporary) {
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  if (pattern.size() >= sizeof pending_path) {
+    errno = ENAMETOOLONG;
+    return nullptr;
+  }
+  catch_ending_signals();
+#ifndef _WIN32
+  // No signal may come between the file's creation and its registration.
+  sigset_t ending, previous;
+  sigemptyset(&ending);
+  for (int signal_number : ending_signals) sigaddset(&ending, signal_number);
+  sigprocmask(SIG_BLOCK, &ending, &previous);
+#endif
+  int descriptor = mkstemp(pattern.data());
+  int create_error = errno;
+  if (descriptor >= 0) {
+    temporary->path = pattern;
+    std::memcpy(pending_path, pattern.c_str(), pattern.size() + 1);
+    pending = 1;
+  }
+#ifndef _WIN32
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+#endif
+  if (descriptor < 0) {
+    errno = create_error;
+    return nullptr;
+  }
+#ifdef _WIN32
+  // The header is text: line ends become CR LF, as in a plain run.
+  _setmode(descriptor, _O_TEXT);
+  (void)mode;
+#else
+  if (fchmod(descriptor, static_cast<mode_t>(mode)) != 0) {
+    int error = errno;
+    close(descriptor);
+    errno = error;
+    return nullptr;
+  }
+#endif
+  FILE *file = fdopen(descriptor, "w");
+  if (file == nullptr) {
+    int error = errno;
+    close(descriptor);
+    errno = error;
+  }
+  return file;
+}
+
+// The mode of a file that a plain run creates: what umask leaves of 0666.
+unsigned created_file_mode() {
+#ifdef _WIN32
+  return 0666;
+#else
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666u & ~static_cast<unsigned>(mask);
+#endif
+}
+
+}  // namespace
+
+int replace_header_file(const char *path, const variable_list &list, const variable_names *names) {
+  // What the path names in the end, links followed.
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  unsigned mode = 0;
+  if (status.type() == fs::file_type::not_found) {
+    mode = created_file_mode();
+  } else if (status.type() == fs::file_type::regular) {
+    mode = static_cast<unsigned>(status.permissions() & fs::perms::mask);
+  } else {
+    // A device, a pipe, or what cannot be looked at: written in place.
+    return write_header_file(path, list, names);
+  }
+  // The file to replace or create, where a link names it.
+  const fs::path target = link_target(path);
+  temporary_file temporary;
+  errno = 0;
+  FILE *file = create_temporary(target, mode, &temporary);
+  if (file == nullptr) return error_number_or_eio();
+  if (int write_error = write_and_close_header(file, list, names)) return write_error;
+  fs::rename(temporary.path, target, error);
+  if (error) return error.value();
+  temporary.renamed = true;
+  pending = 0;
+  return 0;
+}

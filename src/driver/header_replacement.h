@@ -1,0 +1,20 @@
+// Writing the header so that no failure leaves a part of it behind, for
+// --strict: a build, and a compiler running beside it, sees the old header
+// or the whole new one, never a half-written or empty one.
+#ifndef PIDEFGEN_DRIVER_HEADER_REPLACEMENT_H
+#define PIDEFGEN_DRIVER_HEADER_REPLACEMENT_H
+
+#include "model/variable_list.h"
+#include "writer/variable_names.h"
+
+// When path names a regular file or nothing yet, writes the header to a
+// temporary file in the same folder and renames it over the header once it
+// is complete; a symbolic link is followed to the file it names. The
+// temporary file is removed after every failure, and when SIGINT, SIGTERM
+// or SIGHUP ends the process. A new header gets the mode that a created
+// file gets; a replaced one keeps its mode. Any other path, such as a
+// device or a pipe, is written directly: renaming over it would replace
+// the device itself. Returns 0, or the system's error number.
+int replace_header_file(const char *path, const variable_list &list, const variable_names *names = nullptr);
+
+#endif
