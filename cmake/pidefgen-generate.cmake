@@ -1,5 +1,5 @@
 # pidefgen_generate(<target> CONFIG <file.xml> HEADER <file.h>
-#                   [BITOFFS_ORIGIN <bits>] [NAMES])
+#                   [BITOFFS_ORIGIN <bits>] [NAMES] [LENIENT])
 #
 # Generates HEADER from the EtherCAT configuration CONFIG at build time with
 # the program pidefgen::pidefgen, makes <target> depend on it and adds the
@@ -8,7 +8,10 @@
 # under the current binary directory. BITOFFS_ORIGIN passes
 # --bitoffs-origin=<bits>: 0 for a configuration that counts BitOffs from
 # the start of the process image. NAMES passes --names: the header also
-# lists the variables by name and type. The program runs again when the
+# lists the variables by name and type. The program runs with --strict, so
+# that every warning fails the build (a name collision of NAMES, variables
+# left out, a configuration that may count BitOffs otherwise), unless
+# LENIENT is given. The program runs again when the
 # configuration or the program changes, and only then; the header is
 # replaced only when its bytes change, so that sources including it are not
 # compiled again for edits outside the process image. A failing run fails
@@ -17,7 +20,7 @@
 include_guard(GLOBAL)
 
 function(pidefgen_generate target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "NAMES" "CONFIG;HEADER;BITOFFS_ORIGIN" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NAMES;LENIENT" "CONFIG;HEADER;BITOFFS_ORIGIN" "")
   if(target STREQUAL "" OR target STREQUAL "CONFIG" OR target STREQUAL "HEADER")
     message(FATAL_ERROR "pidefgen_generate: the first argument must name a target: "
                         "pidefgen_generate(<target> CONFIG <file.xml> HEADER <file.h>)")
@@ -36,6 +39,9 @@ function(pidefgen_generate target)
     message(FATAL_ERROR "pidefgen_generate(${target}): HEADER <file.h> is required")
   endif()
   set(options "")
+  if(NOT arg_LENIENT)
+    list(APPEND options "--strict")
+  endif()
   if(DEFINED arg_BITOFFS_ORIGIN)
     if(NOT arg_BITOFFS_ORIGIN MATCHES "^[0-9]+$" OR arg_BITOFFS_ORIGIN GREATER 2147483647)
       message(FATAL_ERROR "pidefgen_generate(${target}): BITOFFS_ORIGIN must be a number of bits "

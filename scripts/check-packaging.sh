@@ -86,19 +86,32 @@ check_consumer() {
 check_consumer "Unix Makefiles"
 check_consumer Ninja
 
-echo "-- BITOFFS_ORIGIN passes the origin"
-mkdir "$work/origin"
-cp tests/data/from_zero.xml "$work/origin/net.xml"
-printf 'cmake_minimum_required(VERSION 3.20)\nproject(origin C)\nfind_package(pidefgen REQUIRED)\nfile(WRITE ${CMAKE_BINARY_DIR}/main.c "int main(void){return 0;}")\nadd_executable(app ${CMAKE_BINARY_DIR}/main.c)\npidefgen_generate(app CONFIG net.xml HEADER pi.h BITOFFS_ORIGIN 0)\n' \
-  >"$work/origin/CMakeLists.txt"
-cmake -S "$work/origin" -B "$work/origin/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
-cmake --build "$work/origin/build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "BITOFFS_ORIGIN 0 does not build"; }
-cmp -s "$work/origin/build/pi.h" tests/data/from_zero.h || fail "BITOFFS_ORIGIN 0 gave another header"
+# generated_project <dir> <configuration> <pidefgen_generate arguments>: a
+# project whose one program includes nothing but has a generated header.
+generated_project() {
+  mkdir -p "$work/$1"
+  cp "$2" "$work/$1/net.xml"
+  printf 'cmake_minimum_required(VERSION 3.20)\nproject(generated C)\nfind_package(pidefgen REQUIRED)\nfile(WRITE ${CMAKE_BINARY_DIR}/main.c "int main(void){return 0;}")\nadd_executable(app ${CMAKE_BINARY_DIR}/main.c)\npidefgen_generate(app CONFIG net.xml HEADER pi.h %s)\n' \
+    "$3" >"$work/$1/CMakeLists.txt"
+  cmake -S "$work/$1" -B "$work/$1/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+  cmake --build "$work/$1/build" >"$work/build.log" 2>&1
+}
 
-echo "-- NAMES passes --names"
-sed -i 's|BITOFFS_ORIGIN 0)|BITOFFS_ORIGIN 0)\npidefgen_generate(app CONFIG net.xml HEADER named.h NAMES)|' "$work/origin/CMakeLists.txt"
-cmake --build "$work/origin/build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "NAMES does not build"; }
-grep -q "^#define ECAT_OUTPUTS(X)" "$work/origin/build/named.h" || fail "NAMES gave no names section"
+echo "-- a configuration that counts from 0 fails the build without BITOFFS_ORIGIN"
+if generated_project origin-missing tests/data/zero_based.xml ""; then fail "a build without BITOFFS_ORIGIN passed"; fi
+grep -q "not written: 2 warnings with --strict" "$work/build.log" || { cat "$work/build.log"; fail "the failed build did not say why"; }
+[ ! -e "$work/origin-missing/build/pi.h" ] || fail "the failed build left a header"
+
+echo "-- BITOFFS_ORIGIN passes the origin"
+generated_project origin tests/data/zero_based.xml "BITOFFS_ORIGIN 0" || { cat "$work/build.log"; fail "BITOFFS_ORIGIN 0 does not build"; }
+grep -qx "#define ECAT_IN0_OL {0,1}" "$work/origin/build/pi.h" || fail "BITOFFS_ORIGIN 0 gave another header"
+
+echo "-- NAMES passes --names; a name collision fails the build unless LENIENT"
+generated_project names examples/network.xml "NAMES" || { cat "$work/build.log"; fail "NAMES does not build"; }
+grep -q "^#define ECAT_OUTPUTS(X)" "$work/names/build/pi.h" || fail "NAMES gave no names section"
+if generated_project collision tests/data/names.xml "NAMES"; then fail "a name collision passed"; fi
+generated_project lenient tests/data/names.xml "NAMES LENIENT" || { cat "$work/build.log"; fail "LENIENT does not build"; }
+grep -q "^#define ECAT_INPUTS(X)" "$work/lenient/build/pi.h" || fail "LENIENT gave no names section"
 
 echo "-- wrong calls stop the configuration with a message"
 for call in "pidefgen_generate()" "pidefgen_generate(app HEADER x.h)" "pidefgen_generate(app CONFIG x.xml)" \
@@ -116,10 +129,10 @@ for call in "pidefgen_generate()" "pidefgen_generate(app HEADER x.h)" "pidefgen_
   rm -rf "$work/wrong"
 done
 
-echo "-- a plain Makefile with .DELETE_ON_ERROR: fails twice on a broken configuration"
+echo "-- a plain Makefile with --strict fails twice on a broken configuration, and keeps the header"
 mkdir "$work/make"
 cp examples/network.xml "$work/make/network.xml"
-printf '.DELETE_ON_ERROR:\nnetwork.h: network.xml\n\t%s network.xml network.h\n' "$prefix/bin/pidefgen" >"$work/make/Makefile"
+printf 'network.h: network.xml\n\t%s --strict network.xml network.h\n' "$prefix/bin/pidefgen" >"$work/make/Makefile"
 make -C "$work/make" >/dev/null || fail "make does not generate the header"
 cmp -s "$work/make/network.h" tests/data/network.h || fail "make generated another header"
 sleep 1
@@ -127,11 +140,12 @@ echo "<EtherCATConfig>" >"$work/make/network.xml"
 for attempt in first second; do
   if make -C "$work/make" >/dev/null 2>&1; then fail "the $attempt make after breaking the configuration succeeded"; fi
 done
+cmp -s "$work/make/network.h" tests/data/network.h || fail "a failed make changed the header"
 
 echo "-- the Makefile rule that keeps the header when its bytes stay"
 mkdir "$work/make-stamp"
 cp examples/network.xml "$work/make-stamp/network.xml"
-printf '.DELETE_ON_ERROR:\nnetwork.h: network.h.stamp ;\nnetwork.h.stamp: network.xml\n\t%s network.xml network.h.tmp\n\tcmp -s network.h.tmp network.h || mv network.h.tmp network.h\n\trm -f network.h.tmp\n\ttouch $@\n' \
+printf '.DELETE_ON_ERROR:\nnetwork.h: network.h.stamp ;\nnetwork.h.stamp: network.xml\n\t%s --strict network.xml network.h.tmp\n\tcmp -s network.h.tmp network.h || mv network.h.tmp network.h\n\trm -f network.h.tmp\n\ttouch $@\n' \
   "$prefix/bin/pidefgen" >"$work/make-stamp/Makefile"
 make -C "$work/make-stamp" >/dev/null || fail "make does not generate the header"
 cmp -s "$work/make-stamp/network.h" tests/data/network.h || fail "make generated another header"

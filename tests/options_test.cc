@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "support/program_run.h"
@@ -117,5 +120,46 @@ const cli_case option_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Options, CliTable, ::testing::ValuesIn(option_cases), row_name);
+
+// The option names a text gives: every "-h" and "--word" in it.
+std::set<std::string> option_names(const std::string &text) {
+  std::set<std::string> names;
+  const std::regex option(R"((^|[^-\w])(-h|--[a-z][a-z-]*[a-z]|--)(?![-\w]))");
+  for (auto match = std::sregex_iterator(text.begin(), text.end(), option); match != std::sregex_iterator(); ++match)
+    names.insert((*match)[2]);
+  return names;
+}
+
+// The part of text from the line that starts with from to the next line
+// that starts with until.
+std::string section(const std::string &text, const std::string &from, const std::string &until) {
+  size_t begin = text.find("\n" + from);
+  EXPECT_NE(begin, std::string::npos) << from;
+  if (begin == std::string::npos) return "";
+  size_t end = text.find("\n" + until, begin + 1);
+  return text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+// --help, the man page's OPTIONS and the README's table of options name the
+// same options.
+TEST(OptionsTest, HelpManPageAndReadmeNameTheSameOptions) {
+  const std::set<std::string> help = option_names(help_options_text);
+  EXPECT_EQ(help, (std::set<std::string>{"--bitoffs-origin", "--names", "--strict", "-h", "--help", "--version", "--"}));
+  std::string man = section(read_file(PIDEFGEN_SOURCE_DIR "/doc/pidefgen.1"), ".SH OPTIONS", ".SH ");
+  for (size_t at = man.find("\\-"); at != std::string::npos; at = man.find("\\-", at)) man.erase(at, 1);
+  // The man page names the options of each entry in its .TP line.
+  std::string entries;
+  std::istringstream lines(man);
+  bool after_tp = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (after_tp) entries += line + "\n";
+    after_tp = line == ".TP";
+  }
+  EXPECT_EQ(option_names(entries), help);
+  // The README's table, without the targets of its links.
+  std::string readme = std::regex_replace(section(read_file(PIDEFGEN_SOURCE_DIR "/README.md"), "| option |", "\n"),
+                                          std::regex(R"(\]\(#[^)]*\))"), "]");
+  EXPECT_EQ(option_names(readme), help);
+}
 
 }  // namespace

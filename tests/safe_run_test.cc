@@ -85,6 +85,39 @@ const cli_case number_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Numbers, CliTable, ::testing::ValuesIn(number_cases), row_name);
 
+// Names whose 63rd byte falls inside a 2-, a 3- and a 4-byte character are
+// cut before that character, in the string macros and in the lists: clang
+// rejects a literal that ends in half a character.
+const cli_case name_cases[] = {
+    {"names_cut_between_characters", R"sh(
+a=$(printf 'a%.0s' $(seq 1 62)); b=$(printf 'b%.0s' $(seq 1 61)); c=$(printf 'c%.0s' $(seq 1 60))
+{
+  printf '<EtherCATConfig><Config><ProcessImage><Inputs>\n'
+  printf '<Variable><Name>%s\303\244 2</Name><BitSize>1</BitSize><BitOffs>208</BitOffs></Variable>\n' "$a"
+  printf '<Variable><Name>%s\342\202\254 3</Name><BitSize>1</BitSize><BitOffs>209</BitOffs></Variable>\n' "$b"
+  printf '<Variable><Name>%s\360\237\230\200 4</Name><BitSize>1</BitSize><BitOffs>210</BitOffs></Variable>\n' "$c"
+  printf '</Inputs></ProcessImage></Config></EtherCATConfig>\n'
+} >names.xml
+printf 'IN 0 0 1 %s\nIN 1 1 1 %s\nIN 2 2 1 %s\n' "$a" "$b" "$c" >names.expect
+)sh",
+     {"--names", "names.xml", "out.h"}, 0, "", "", nullptr, nullptr, R"sh(
+printf 'IN 0 0 1 %s\nIN 1 1 1 %s\nIN 2 2 1 %s\n' "$(printf 'a%.0s' $(seq 1 62))" "$(printf 'b%.0s' $(seq 1 61))" \
+  "$(printf 'c%.0s' $(seq 1 60))" | cmp - <(sed -n 's/^#define ECAT_IN\([0-9]\) "\(.*\)" $/IN \1 \1 1 \2/p' out.h)
+cat >use.c <<'C'
+typedef struct { int bit_offset; int bit_length; } ECAT_OFF_LEN;
+#pragma GCC diagnostic ignored "-Wunused-variable"
+#include "out.h"
+#define NAME(number, name, offset, length, type) name,
+static const char *const names[] = {ECAT_INPUTS(NAME) ECAT_IN0, ECAT_IN1, ECAT_IN2};
+int main(void) { return names[0][0] != 'a'; }
+C
+clang -std=c11 -Wall -Wextra -Werror use.c -o use && ./use
+)sh",
+     linux_only},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, CliTable, ::testing::ValuesIn(name_cases), row_name);
+
 // An old header with a known modification time, and the check that it is
 // still exactly that, with no temporary file left beside it.
 const char old_header[] = R"sh(printf 'old header\n' >out.h && touch -d @978307200 out.h)sh";
@@ -179,9 +212,11 @@ INSTANTIATE_TEST_SUITE_P(StrictFailures, CliTable, ::testing::ValuesIn(strict_fa
 const cli_case strict_successes[] = {
     // A run without warning writes exactly the bytes of a plain run, and
     // a replaced header keeps its mode.
-    {"strict_replaces_the_header", R"sh(printf 'old\n' >out.h && chmod 640 out.h)sh",
-     {"--strict", "$E/network.xml", "out.h"}, 0, "", "", "$D/network.h", "$D/network.expect",
-     R"sh([ "$(stat -c %a out.h)" = 640 ] && [ -z "$(ls -A | grep '^\.out\.h\.')" ])sh", 0},
+    {"strict_replaces_the_header", R"sh(printf 'old\n' >out.h)sh", {"--strict", "$E/network.xml", "out.h"}, 0, "",
+     "", "$D/network.h", "$D/network.expect", R"sh([ -z "$(ls -A | grep '^\.out\.h\.')" ])sh", 0},
+    {"strict_keeps_the_mode", R"sh(printf 'old\n' >out.h && chmod 640 out.h)sh",
+     {"--strict", "$E/network.xml", "out.h"}, 0, "", "", "$D/network.h", nullptr,
+     R"sh([ "$(stat -c %a out.h)" = 640 ])sh", linux_only},
     {"strict_with_names", nullptr, {"--strict", "--names", "$E/network.xml", "out.h"}, 0, "", "",
      "$D/network_names.h", nullptr, nullptr, 0},
     // A new header gets the mode a plain run gives it.
