@@ -23,6 +23,7 @@ TEST(CLiteralTest, DenotesExactlyTheGivenBytes) {
        "every trigraph"},
       {"?\?\?=", "\"??\\?=\"", "only the ? that completes the trigraph"},
       {"?? ?=a?", "\"?? ?=a?\"", "question marks that make no trigraph"},
+      {"a?\?", "\"a?\?\"", "a ?? at the end completes nothing: no needless escape"},
       {"Temperatur \xc2\xb0" "C", "\"Temperatur \xc2\xb0" "C\"", "UTF-8 is unchanged"},
       {"*/ #define X", "\"*/ #define X\"", "harmless inside a literal"},
       {std::string(3, '\0'), "\"\\000\\000\\000\"", "NUL bytes"},

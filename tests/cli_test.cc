@@ -122,6 +122,23 @@ echo "old header" >out.h
 )sh",
      {"big.xml", "out.h"}, 255, "new alloc space error no room!!!\n", "", nullptr, nullptr,
      R"sh([ "$(cat out.h)" = "old header" ])sh", limit_address_space},
+    // A small configuration takes no 2 MB block: it runs in an address
+    // space only a little larger than the program needs to start.
+    {"small_configuration_in_little_memory", nullptr, {"$E/network.xml", "out.h"}, 0, "", "", "$D/network.h",
+     nullptr, nullptr, small_address_space},
+    // Expat itself runs out of memory on a 40 MB attribute: the message,
+    // status 255, and the old header left as it was, not a parse error.
+    {"parser_out_of_memory", R"sh(
+{
+  printf '<EtherCATConfig><Config><ProcessImage><Inputs>\n'
+  printf '<Variable><Name>v</Name><BitOffs>208</BitOffs></Variable>\n<Big a="'
+  head -c 40000000 /dev/zero | tr '\0' 'a'
+  printf '"/></Inputs></ProcessImage></Config></EtherCATConfig>\n'
+} >big.xml
+echo "old header" >out.h
+)sh",
+     {"big.xml", "out.h"}, 255, "new alloc space error no room!!!\n", "", nullptr, nullptr,
+     R"sh([ "$(cat out.h)" = "old header" ])sh", limit_address_space},
     // --names: the example, and names that are long, wrapped, colliding,
     // without letters or digits, and types that do not match their size.
     {"names_example", nullptr, {"--names", "$E/network.xml", "out.h"}, 0, "", "", "$D/network_names.h",

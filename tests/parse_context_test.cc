@@ -43,6 +43,15 @@ TEST(TrackerTest, PathLimits) {
   EXPECT_EQ(outcome.list.variables, variable_vector{output("after", 0, -1)});
 }
 
+// The end of an empty ProcessImage returns to Config, where a second one
+// is recognised.
+TEST(TrackerTest, ASecondProcessImageIsRead) {
+  parse_outcome outcome = parse_every_way(
+      "<EtherCATConfig><Config><ProcessImage/><ProcessImage><Inputs>" + variable("In1") +
+      "</Inputs></ProcessImage></Config></EtherCATConfig>");
+  EXPECT_EQ(outcome.list.variables, variable_vector{input("In1", 0, -1)});
+}
+
 TEST(TrackerTest, TextBufferKeepsTheFirst1023Bytes) {
   variable_list list;
   parse_context context;

@@ -76,6 +76,31 @@ struct temporary_file {
   }
 };
 
+// Creates the file that pattern names, replacing its XXXXXX, and registers
+// it for removal; returns its descriptor, or -1 with errno set.
+int create_registered(std::string *pattern, temporary_file *temporary) {
+  catch_ending_signals();
+#ifndef _WIN32
+  // No signal may come between the file's creation and its registration.
+  sigset_t ending, previous;
+  sigemptyset(&ending);
+  for (int signal_number : ending_signals) sigaddset(&ending, signal_number);
+  sigprocmask(SIG_BLOCK, &ending, &previous);
+#endif
+  int descriptor = mkstemp(pattern->data());
+  int create_error = errno;
+  if (descriptor >= 0) {
+    temporary->path = *pattern;
+    std::memcpy(pending_path, pattern->c_str(), pattern->size() + 1);
+    pending = 1;
+  }
+#ifndef _WIN32
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+#endif
+  errno = create_error;
+  return descriptor;
+}
+
 // Creates the temporary file beside target with the given mode; returns the
 // open stream, or null with errno set.
 FILE *create_temporary(const fs::path &target, unsigned mode, temporary_file *temporary) {
@@ -85,28 +110,8 @@ FILE *create_temporary(const fs::path &target, unsigned mode, temporary_file *te
     errno = ENAMETOOLONG;
     return nullptr;
   }
-  catch_ending_signals();
-#ifndef _WIN32
-  // No signal may come between the file's creation and its registration.
-  sigset_t ending, previous;
-  sigemptyset(&ending);
-  for (int signal_number : ending_signals) sigaddset(&ending, signal_number);
-  sigprocmask(SIG_BLOCK, &ending, &previous);
-#endif
-  int descriptor = mkstemp(pattern.data());
-  int create_error = errno;
-  if (descriptor >= 0) {
-    temporary->path = pattern;
-    std::memcpy(pending_path, pattern.c_str(), pattern.size() + 1);
-    pending = 1;
-  }
-#ifndef _WIN32
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
-#endif
-  if (descriptor < 0) {
-    errno = create_error;
-    return nullptr;
-  }
+  int descriptor = create_registered(&pattern, temporary);
+  if (descriptor < 0) return nullptr;
 #ifdef _WIN32
   // The header is text: line ends become CR LF, as in a plain run.
   _setmode(descriptor, _O_TEXT);

@@ -13,6 +13,37 @@ static bool needs_no_escape(unsigned char c) {
   return c >= 0x20 && c != 0x7f && c != '"' && c != '\\' && c != '?';
 }
 
+// Appends the byte at text[i], which needs an escape or may need one.
+static char *append_escaped(char *out, std::string_view text, size_t i) {
+  const unsigned char c = static_cast<unsigned char>(text[i]);
+  const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+  const char *escape = nullptr;
+  switch (c) {
+    case '"': escape = "\\\""; break;
+    case '\\': escape = "\\\\"; break;
+    case '\n': escape = "\\n"; break;
+    case '\r': escape = "\\r"; break;
+    case '\t': escape = "\\t"; break;
+    default: break;
+  }
+  if (escape != nullptr) {
+    *out++ = escape[0];
+    *out++ = escape[1];
+  } else if (c < 0x20 || c == 0x7f) {
+    // Always three digits, so that a digit after it cannot join the escape.
+    *out++ = '\\';
+    *out++ = static_cast<char>('0' + (c >> 6));
+    *out++ = static_cast<char>('0' + ((c >> 3) & 7));
+    *out++ = static_cast<char>('0' + (c & 7));
+  } else if (c == '?' && i > 0 && text[i - 1] == '?' && completes_trigraph(next)) {
+    *out++ = '\\';
+    *out++ = '?';
+  } else {
+    *out++ = static_cast<char>(c);
+  }
+  return out;
+}
+
 char *append_c_literal(char *out, std::string_view text) {
   const char *bytes = text.data();
   const size_t length = text.size();
@@ -25,32 +56,7 @@ char *append_c_literal(char *out, std::string_view text) {
     out += plain - i;
     i = plain;
     if (i == length) break;
-    unsigned char c = static_cast<unsigned char>(bytes[i]);
-    char next = i + 1 < length ? bytes[i + 1] : '\0';
-    const char *escape = nullptr;
-    switch (c) {
-      case '"': escape = "\\\""; break;
-      case '\\': escape = "\\\\"; break;
-      case '\n': escape = "\\n"; break;
-      case '\r': escape = "\\r"; break;
-      case '\t': escape = "\\t"; break;
-      default: break;
-    }
-    if (escape != nullptr) {
-      *out++ = escape[0];
-      *out++ = escape[1];
-    } else if (c < 0x20 || c == 0x7f) {
-      // Always three digits, so that a digit after it cannot join the escape.
-      *out++ = '\\';
-      *out++ = static_cast<char>('0' + (c >> 6));
-      *out++ = static_cast<char>('0' + ((c >> 3) & 7));
-      *out++ = static_cast<char>('0' + (c & 7));
-    } else if (c == '?' && i > 0 && bytes[i - 1] == '?' && completes_trigraph(next)) {
-      *out++ = '\\';
-      *out++ = '?';
-    } else {
-      *out++ = static_cast<char>(c);
-    }
+    out = append_escaped(out, text, i);
   }
   *out++ = '"';
   return out;

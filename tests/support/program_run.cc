@@ -62,8 +62,9 @@ run_outcome run_program(const std::string &program, const std::vector<std::strin
     if (out < 0 || err < 0 || chdir(work.c_str()) != 0) _exit(126);
     dup2(out, 1);
     dup2(err, 2);
-    if (flags & limit_address_space) {
-      rlimit limit{16000 * 1024, 16000 * 1024};
+    if (flags & (limit_address_space | small_address_space)) {
+      const rlim_t kilobytes = (flags & small_address_space) ? 10000 : 16000;
+      rlimit limit{kilobytes * 1024, kilobytes * 1024};
       setrlimit(RLIMIT_AS, &limit);
     }
     for (const std::string &setting : settings) putenv(const_cast<char *>(setting.c_str()));
@@ -129,12 +130,13 @@ void CliTable::TearDown() { std::filesystem::remove_all(work_); }
 // Runs the case in work, an empty folder, and checks everything it names.
 static void check_cli_case(const cli_case &c, const std::string &work) {
   // The sanitizers reserve terabytes of address space.
-  if ((c.flags & limit_address_space) && std::getenv("PIDEFGEN_SANITIZED") != nullptr) {
+  const unsigned limited = limit_address_space | small_address_space;
+  if ((c.flags & limited) && std::getenv("PIDEFGEN_SANITIZED") != nullptr) {
     GTEST_SKIP() << "the sanitizers reserve more address space than this case allows";
   }
   const bool windows = testing_windows();
   // Wine needs far more address space than these cases allow.
-  if (windows && (c.flags & (linux_only | limit_address_space | unprivileged))) {
+  if (windows && (c.flags & (linux_only | limited | unprivileged))) {
     GTEST_SKIP() << "a case for Linux only";
   }
   if (!windows && (c.flags & windows_only)) {

@@ -36,6 +36,10 @@ enum : unsigned {
   unprivileged = 2,         // run as nobody when the tests run as root
   linux_only = 4,           // the case needs what only Linux has
   windows_only = 8,         // the case needs what only Windows has
+  // 10 MB of address space: a little more than the program needs to start
+  // (it starts at 6 MB and fails at 5), and less than a 2 MB block aligned
+  // to 2 MB costs on top.
+  small_address_space = 16,
 };
 
 // Runs program with args in work, with settings ("NAME=value") added to its
