@@ -229,10 +229,11 @@ const cli_case strict_successes[] = {
     {"strict_through_a_dangling_link", R"sh(mkdir real && ln -s real/new.h out.h)sh",
      {"--strict", "$E/network.xml", "out.h"}, 0, "", "", nullptr, nullptr,
      R"sh([ -L out.h ] && cmp real/new.h "$D/network.h")sh", linux_only},
-    // A pipe is written in place, and the XML guard does not read it.
+    // A pipe is written in place, and the XML guard does not read it: it
+    // would wait for the pipe's reader, which waits for the header.
     {"header_to_a_pipe", nullptr, {"--version"}, 0, "pidefgen " PIDEFGEN_VERSION "\n", "", nullptr, nullptr,
-     R"sh("$TOOL" "$E/network.xml" /dev/stdout | cat >plain.h && cmp plain.h "$D/network.h" &&
-          "$TOOL" --strict "$E/network.xml" /dev/stdout | cat >strict.h && cmp strict.h "$D/network.h")sh",
+     R"sh(timeout 20 "$TOOL" "$E/network.xml" /dev/stdout | cat >plain.h && cmp plain.h "$D/network.h" &&
+          timeout 20 "$TOOL" --strict "$E/network.xml" /dev/stdout | cat >strict.h && cmp strict.h "$D/network.h")sh",
      linux_only},
 };
 
