@@ -29,10 +29,10 @@ cmake --build build-fuzz -j 2
 seconds=${PIDEFGEN_FUZZ_SECONDS:-45}
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
-mkdir "$corpus/run" "$corpus/tracker" "$corpus/artifacts"
+mkdir "$corpus/run" "$corpus/parse_context" "$corpus/artifacts"
 # Seeds: every fixture, the example, and every input that once failed.
 cp tests/data/*.xml examples/*.xml tests/fuzz/regressions/* "$corpus/run/"
-for target in run tracker; do
+for target in run parse_context; do
   echo "-- ${target}_fuzzer for ${seconds} s"
   build-fuzz/tests/fuzz/${target}_fuzzer -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len=16384 -dict=tests/fuzz/element_names.dict -artifact_prefix="$corpus/artifacts/" \

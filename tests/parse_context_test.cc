@@ -13,7 +13,7 @@ std::string variable(const std::string &name, int bit_offs = 208) {
   return "<Variable><Name>" + name + "</Name><BitOffs>" + std::to_string(bit_offs) + "</BitOffs></Variable>";
 }
 
-TEST(TrackerTest, FollowsTheRoadToTheProcessImage) {
+TEST(ParseContextTest, FollowsTheRoadToTheProcessImage) {
   parse_outcome outcome = parse_every_way(
       "<EtherCATConfig>text outside<Config><X/><ProcessImage>"
       "<Inputs><ByteSize>2</ByteSize>" + variable("In1") + "</Inputs>"
@@ -28,7 +28,7 @@ TEST(TrackerTest, FollowsTheRoadToTheProcessImage) {
 // Four nested Inputs make a path of exactly 63 bytes; the fifth and a
 // Variable inside it are refused, and the pops refuse until the depth
 // matches the path again. After that the document is followed as usual.
-TEST(TrackerTest, PathLimits) {
+TEST(ParseContextTest, PathLimits) {
   parse_outcome outcome = parse_every_way(process_image_document(
       "<Inputs><Inputs><Inputs><Inputs>" + variable("four deep") +
       "<Inputs>" + variable("five deep") + "</Inputs></Inputs></Inputs></Inputs></Inputs>"
@@ -45,14 +45,14 @@ TEST(TrackerTest, PathLimits) {
 
 // The end of an empty ProcessImage returns to Config, where a second one
 // is recognised.
-TEST(TrackerTest, ASecondProcessImageIsRead) {
+TEST(ParseContextTest, ASecondProcessImageIsRead) {
   parse_outcome outcome = parse_every_way(
       "<EtherCATConfig><Config><ProcessImage/><ProcessImage><Inputs>" + variable("In1") +
       "</Inputs></ProcessImage></Config></EtherCATConfig>");
   EXPECT_EQ(outcome.list.variables, variable_vector{input("In1", 0, -1)});
 }
 
-TEST(TrackerTest, TextBufferKeepsTheFirst1023Bytes) {
+TEST(ParseContextTest, TextBufferKeepsTheFirst1023Bytes) {
   variable_list list;
   parse_context context;
   begin_parse(&context, nullptr, read_options{}, &list);
@@ -70,7 +70,7 @@ TEST(TrackerTest, TextBufferKeepsTheFirst1023Bytes) {
 
 // Broken nestings decide what gets listed: only a variable whose path is
 // exactly .../ProcessImage/Inputs/Variable or .../Outputs/Variable counts.
-TEST(TrackerTest, BrokenNestingsDecideWhatGetsListed) {
+TEST(ParseContextTest, BrokenNestingsDecideWhatGetsListed) {
   struct {
     std::string body;
     variable_vector listed;
@@ -115,7 +115,7 @@ TEST(TrackerTest, BrokenNestingsDecideWhatGetsListed) {
   }
 }
 
-TEST(TrackerTest, ConfigInConfigHidesTheProcessImage) {
+TEST(ParseContextTest, ConfigInConfigHidesTheProcessImage) {
   parse_outcome outcome = parse_every_way(
       "<EtherCATConfig><Config><Config/><ProcessImage><Inputs>" + variable("A") +
       "</Inputs></ProcessImage></Config></EtherCATConfig>");
@@ -125,7 +125,7 @@ TEST(TrackerTest, ConfigInConfigHidesTheProcessImage) {
 
 // Names are recognised whole and byte for byte: prefixes, extensions and
 // other cases are elements like any other.
-TEST(TrackerTest, NearMissNamesArePassedOver) {
+TEST(ParseContextTest, NearMissNamesArePassedOver) {
   parse_outcome outside = parse_every_way(
       "<EtherCATConfig><Conf><Configs><config><ProcessImage><Inputs>" + variable("A") +
       "</Inputs></ProcessImage></config></Configs></Conf></EtherCATConfig>");

@@ -112,26 +112,26 @@ TEST(VariableCaptureTest, OffsetsBelowTheProcessImageAreLeftOutAndCounted) {
   EXPECT_EQ(outcome.list.outputs_left_out, 1);
 }
 
-// With details, the list keeps each variable's whole name and DataType.
-TEST(VariableCaptureTest, DetailsKeepWholeNamesAndTypes) {
+// With names, the list keeps each variable's whole name and DataType.
+TEST(VariableCaptureTest, NamesKeepWholeNamesAndTypes) {
   std::string long_name(1100, 'n');
   read_options options;
-  options.keep_details = true;
+  options.with_names = true;
   parse_outcome outcome = parse_every_way(
       process_image_document("<Outputs><Variable><Name>" + long_name + "</Name><DataType>UINT</DataType>"
                              "<BitOffs>208</BitOffs></Variable><Variable><Name> a\nb </Name><DataType></DataType>"
                              "<BitOffs>209</BitOffs></Variable><Variable><Name>left out</Name></Variable></Outputs>"),
       options);
-  ASSERT_EQ(outcome.list.details.size(), 2u);
-  EXPECT_EQ(outcome.list.details[0].name, std::string(1023, 'n'));
+  ASSERT_EQ(outcome.list.names.size(), 2u);
+  EXPECT_EQ(outcome.list.names[0].name, std::string(1023, 'n'));
   EXPECT_EQ(variable_name(outcome.list.variables[0]), std::string(63, 'n'));
-  EXPECT_TRUE(outcome.list.details[0].has_data_type);
-  EXPECT_EQ(outcome.list.details[0].data_type, "UINT");
-  EXPECT_EQ(outcome.list.details[1].name, " a\nb ");
-  EXPECT_FALSE(outcome.list.details[1].has_data_type);
+  EXPECT_TRUE(outcome.list.names[0].has_data_type);
+  EXPECT_EQ(outcome.list.names[0].data_type, "UINT");
+  EXPECT_EQ(outcome.list.names[1].name, " a\nb ");
+  EXPECT_FALSE(outcome.list.names[1].has_data_type);
   EXPECT_TRUE(parse_every_way(process_image_document("<Inputs><Variable><BitOffs>208</BitOffs></Variable></Inputs>"))
-                  .list.details.empty())
-      << "no details unless asked for";
+                  .list.names.empty())
+      << "no names unless asked for";
 }
 
 TEST(ReadWholeNumberTest, TakesTheWholeText) {

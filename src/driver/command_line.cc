@@ -45,7 +45,7 @@ static bool take_option(int argc, char **argv, int *at, command_line *line) {
     return false;
   }
   if (std::strcmp(arg, "--names") == 0) {
-    line->reading.keep_details = true;
+    line->reading.with_names = true;
     return true;
   }
   if (std::strcmp(arg, "--strict") == 0) {

@@ -21,7 +21,7 @@ struct command_line {
   command what = command::usage;
   const char *config_path = nullptr;
   const char *header_path = nullptr;
-  read_options reading;  // keep_details: --names, the header also lists the variables by name
+  read_options reading;  // with_names: --names, the header also lists the variables by name
   bool strict = false;   // --strict: every warning fails the run, and the header is replaced whole or not at all
   std::string error;  // the line for unknown and invalid, without "pidefgen: "
 };

@@ -146,7 +146,7 @@ unsigned created_file_mode() {
 
 }  // namespace
 
-int replace_header_file(const char *path, const variable_list &list, const variable_names *names) {
+int replace_header_file(const char *path, const variable_list &list, const name_identifiers *names) {
   // What the path names in the end, links followed.
   std::error_code error;
   const fs::file_status status = fs::status(path, error);

@@ -15,7 +15,7 @@
 #include "reader/config_reader.h"
 #include "writer/c_literal.h"
 #include "writer/header_writer.h"
-#include "writer/variable_names.h"
+#include "writer/name_identifiers.h"
 
 // Kept from pidefgen 1.1: the usage text, byte for byte, on standard output.
 static const char usage_text[] =
@@ -160,13 +160,13 @@ void warn_left_out(int count, const char *kind, run_messages *messages) {
 }
 
 // Two variables whose names give one identifier get no names.
-void warn_collisions(const variable_list &list, const variable_names &names, run_messages *messages) {
+void warn_collisions(const variable_list &list, const name_identifiers &names, run_messages *messages) {
   for (const name_collision &collision : names.collisions) {
     const char *kind = direction_word(collision.kind);
     warn_at(messages, 0, 0, "%s %ld %s and %s %ld %s both give the name %s_%s; neither gets names", kind,
-            static_cast<long>(collision.first_number), c_literal(list.details[collision.first].name).c_str(),
+            static_cast<long>(collision.first_number), c_literal(list.names[collision.first].name).c_str(),
             kind, static_cast<long>(collision.second_number),
-            c_literal(list.details[collision.second].name).c_str(),
+            c_literal(list.names[collision.second].name).c_str(),
             collision.kind == direction::input ? "ECAT_IN" : "ECAT_OUT", collision.identifier.c_str());
   }
 }
@@ -184,7 +184,7 @@ void warn_origin(const variable_list &list, run_messages *messages) {
 }
 
 // The warnings that come after the header is written in a plain run.
-void report_list(const variable_list &list, const variable_names *names, run_messages *messages) {
+void report_list(const variable_list &list, const name_identifiers *names, run_messages *messages) {
   warn_left_out(list.inputs_left_out, "input", messages);
   warn_left_out(list.outputs_left_out, "output", messages);
   if (names != nullptr) warn_collisions(list, *names, messages);
@@ -194,7 +194,7 @@ void report_list(const variable_list &list, const variable_names *names, run_mes
 // --strict: the header is written only after a run without error or
 // warning, and then whole or not at all.
 int finish_strict(const command_line &line, bool read_whole, const variable_list &list,
-                  const variable_names *names, run_messages *messages) {
+                  const name_identifiers *names, run_messages *messages) {
   report_list(list, names, messages);
   if (read_whole && messages->warnings == 0) {
     if (int error = replace_header_file(line.header_path, list, names)) {
@@ -226,10 +226,10 @@ int generate(const command_line &line) {
   report_number_problems(list, &messages);
   // Named before the header is opened, so that running out of memory here
   // leaves it alone too.
-  const bool with_names = line.reading.keep_details;
-  variable_names names;
-  if (with_names) names = name_variables(list);
-  const variable_names *names_given = with_names ? &names : nullptr;
+  const bool with_names = line.reading.with_names;
+  name_identifiers identifiers;
+  if (with_names) identifiers = name_variables(list);
+  const name_identifiers *names_given = with_names ? &identifiers : nullptr;
   if (line.strict) return finish_strict(line, read_whole, list, names_given, &messages);
   // The header is written also after a failed read, with what was read.
   if (int error = write_header_file(line.header_path, list, names_given)) {

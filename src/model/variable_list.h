@@ -43,7 +43,7 @@ using variable_vector = std::vector<process_variable, list_allocator<process_var
 
 // What the names section of the header needs besides, read only when asked
 // for: kept apart, so that a list without it stays one compact block.
-struct variable_details {
+struct name_entry {
   std::string name;       // the whole Name text as read, up to 1023 bytes
   bool has_data_type;     // false without a DataType text
   std::string data_type;  // the DataType text as read, up to 1023 bytes
@@ -73,7 +73,7 @@ struct number_problem {
 struct variable_list {
   variable_vector variables;  // in document order
   // Empty, or one entry for each variable, in the same order.
-  std::vector<variable_details> details;
+  std::vector<name_entry> names;
   // Variables of the process image that cannot be listed because their
   // BitOffs is missing or lies before the process image.
   int inputs_left_out = 0;

@@ -11,9 +11,9 @@ constexpr int32_t default_bitoffs_origin = 208;
 struct read_options {
   // The BitOffs value that becomes bit offset 0 in the header.
   int32_t bitoffs_origin = default_bitoffs_origin;
-  // Whether the list keeps the details of each variable: its whole name
-  // and its DataType.
-  bool keep_details = false;
+  // --names: whether the list keeps the names of each variable, its whole
+  // Name and its DataType, for the names section.
+  bool with_names = false;
 };
 
 #endif

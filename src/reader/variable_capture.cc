@@ -113,9 +113,9 @@ static void add_variable(direction kind, variable_fields *fields, const read_opt
   const whole_number &size = fields->bit_size.number;
   const bool has_length = size.reading == number_reading::number && size.value >= 1;
   list->variables.push_back(make_variable(kind, fields->name, offset, has_length, has_length ? size.value : 0));
-  if (options.keep_details)
-    list->details.push_back(
-        variable_details{std::move(fields->name), fields->has_data_type, std::move(fields->data_type)});
+  if (options.with_names)
+    list->names.push_back(
+        name_entry{std::move(fields->name), fields->has_data_type, std::move(fields->data_type)});
 }
 
 void commit_variable(variable_fields *fields, std::optional<direction> kind, const read_options &options,

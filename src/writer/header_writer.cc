@@ -99,7 +99,7 @@ static int write_variable_group(FILE *file, int32_t number, const process_variab
   return write_bytes(file, group, static_cast<size_t>(out - group));
 }
 
-int write_header(FILE *file, const variable_list &list, const variable_names *names) {
+int write_header(FILE *file, const variable_list &list, const name_identifiers *names) {
   errno = 0;
   if (int error = write_bytes(file, header_prologue, sizeof header_prologue - 1)) return error;
   // Kept from pidefgen 1.1: inputs and outputs are numbered from 0 each, in
@@ -128,7 +128,7 @@ static FILE *open_header(const char *path) {
 
 enum { stream_buffer_size = 1 << 16 };
 
-int write_and_close_header(FILE *file, const variable_list &list, const variable_names *names) {
+int write_and_close_header(FILE *file, const variable_list &list, const name_identifiers *names) {
   // One write per 64 KB rather than per 4 KB for large headers; without
   // the memory, the stream's own buffer does. Declared first, it outlives
   // the stream, also when an exception closes the stream.
@@ -142,7 +142,7 @@ int write_and_close_header(FILE *file, const variable_list &list, const variable
   return error;
 }
 
-int write_header_file(const char *path, const variable_list &list, const variable_names *names) {
+int write_header_file(const char *path, const variable_list &list, const name_identifiers *names) {
   errno = 0;
   FILE *file = open_header(path);
   if (file == nullptr) return error_number_or_eio();

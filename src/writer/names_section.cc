@@ -13,13 +13,13 @@ struct direction_text {
   int32_t count = 0;
 };
 
-void add_variable(direction_text *text, const process_variable &variable, const variable_details *details,
+void add_variable(direction_text *text, const process_variable &variable, const name_entry *entry,
                   const std::string &identifier) {
   const bool input = variable.kind == direction::input;
   const std::string number = std::to_string(text->count++);
   const std::string upper = input ? "ECAT_IN" : "ECAT_OUT";
-  const bool has_type = details != nullptr && details->has_data_type;
-  const std::string type = has_type ? c_literal(details->data_type) : "";
+  const bool has_type = entry != nullptr && entry->has_data_type;
+  const std::string type = has_type ? c_literal(entry->data_type) : "";
   if (!identifier.empty()) {
     const std::string named = upper + "_" + identifier;
     text->named += "#define " + named + "_OL " + upper + number + "_OL\n";
@@ -27,7 +27,7 @@ void add_variable(direction_text *text, const process_variable &variable, const 
                    (input ? "ecat_in" : "ecat_out") + number + "\n";
     if (has_type) {
       text->named += "#define " + named + "_TYPE " + type + "\n";
-      if (const char *c_type = c_type_of(details->data_type, variable.has_bit_length, variable.bit_length))
+      if (const char *c_type = c_type_of(entry->data_type, variable.has_bit_length, variable.bit_length))
         text->named += "#define " + named + "_CTYPE " + c_type + "\n";
     }
   }
@@ -47,14 +47,14 @@ std::string direction_block(const direction_text &text, const char *kind, const 
 
 }  // namespace
 
-std::string names_section(const variable_list &list, const variable_names &names) {
+std::string names_section(const variable_list &list, const name_identifiers &names) {
   direction_text inputs, outputs;
   for (size_t i = 0; i < list.variables.size(); ++i) {
     const process_variable &variable = list.variables[i];
-    const variable_details *details = i < list.details.size() ? &list.details[i] : nullptr;
+    const name_entry *entry = i < list.names.size() ? &list.names[i] : nullptr;
     const std::string no_identifier;
     const std::string &identifier = i < names.identifiers.size() ? names.identifiers[i] : no_identifier;
-    add_variable(variable.kind == direction::input ? &inputs : &outputs, variable, details, identifier);
+    add_variable(variable.kind == direction::input ? &inputs : &outputs, variable, entry, identifier);
   }
   return "/*by name: ECAT_IN_<id>_OL, ecat_in_<id>, ECAT_IN_<id>_TYPE, ECAT_IN_<id>_CTYPE; OUT/out likewise*/\n" +
          direction_block(inputs, "ECAT_IN", "ECAT_INPUTS") + "\n" +

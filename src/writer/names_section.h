@@ -6,10 +6,10 @@
 #include <string>
 
 #include "model/variable_list.h"
-#include "writer/variable_names.h"
+#include "writer/name_identifiers.h"
 
-// The section's text for a list read with its details. Every line is a
+// The section's text for a list read with names. Every line is a
 // macro, so nothing in it can be unused.
-std::string names_section(const variable_list &list, const variable_names &names);
+std::string names_section(const variable_list &list, const name_identifiers &names);
 
 #endif

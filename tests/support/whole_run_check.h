@@ -10,6 +10,11 @@
 
 #include "model/variable_list.h"
 
+// The fixed text before the first group and after the last, byte for
+// byte; tests/data/empty.h is the two together.
+extern const char header_prologue[];
+extern const char header_epilogue[];
+
 // Returns an empty text when every check holds, else what failed.
 std::string check_whole_run(const uint8_t *data, size_t size);
 

@@ -1,4 +1,4 @@
-#include "writer/variable_names.h"
+#include "writer/name_identifiers.h"
 
 #include <unordered_map>
 
@@ -38,19 +38,19 @@ const char *c_type_of(std::string_view data_type, bool has_bit_length, int32_t b
   return nullptr;
 }
 
-variable_names name_variables(const variable_list &list) {
-  variable_names names;
+name_identifiers name_variables(const variable_list &list) {
+  name_identifiers names;
   names.identifiers.resize(list.variables.size());
   // The first variable of each direction that took an identifier, with its
   // number.
   std::unordered_map<std::string, std::pair<size_t, int32_t>> taken[2];
   int32_t next_number[2] = {0, 0};
   std::vector<bool> collided(list.variables.size(), false);
-  for (size_t i = 0; i < list.variables.size() && i < list.details.size(); ++i) {
+  for (size_t i = 0; i < list.variables.size() && i < list.names.size(); ++i) {
     const direction kind = list.variables[i].kind;
     const int side = kind == direction::input ? 0 : 1;
     const int32_t number = next_number[side]++;
-    std::string identifier = identifier_of(list.details[i].name);
+    std::string identifier = identifier_of(list.names[i].name);
     if (identifier.empty()) continue;
     auto [first, is_new] = taken[side].emplace(identifier, std::make_pair(i, number));
     if (is_new) {

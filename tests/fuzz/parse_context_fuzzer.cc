@@ -1,6 +1,7 @@
-// Fuzzes the element path tracker with arbitrary event sequences, and
-// path_update with arbitrary fields, keeps and names in a field of exactly
-// 64 heap bytes, so that any access outside it is reported.
+// Fuzzes the parse context and the element path with arbitrary event
+// sequences, and path_update with arbitrary fields, keeps and names in a
+// field of exactly 64 heap bytes, so that any access outside it is
+// reported.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,7 @@ const char *const names[] = {"EtherCATConfig", "Config", "ProcessImage", "Inputs
 
 void require(bool condition, const char *what) {
   if (!condition) {
-    std::fprintf(stderr, "tracker invariant broken: %s\n", what);
+    std::fprintf(stderr, "parse context invariant broken: %s\n", what);
     std::abort();
   }
 }

@@ -1,7 +1,7 @@
 // Identifiers and C types for the variables of a list: what the names
 // section of the header defines.
-#ifndef PIDEFGEN_WRITER_VARIABLE_NAMES_H
-#define PIDEFGEN_WRITER_VARIABLE_NAMES_H
+#ifndef PIDEFGEN_WRITER_NAME_IDENTIFIERS_H
+#define PIDEFGEN_WRITER_NAME_IDENTIFIERS_H
 
 #include <cstdint>
 #include <string>
@@ -30,14 +30,14 @@ struct name_collision {
   int32_t second_number;
 };
 
-struct variable_names {
+struct name_identifiers {
   // One per variable of the list: its identifier, or empty when it gets no
   // names.
   std::vector<std::string> identifiers;
   std::vector<name_collision> collisions;
 };
 
-// Names the variables of a list read with its details.
-variable_names name_variables(const variable_list &list);
+// Names the variables of a list read with names.
+name_identifiers name_variables(const variable_list &list);
 
 #endif

@@ -1,4 +1,4 @@
-#include "writer/variable_names.h"
+#include "writer/name_identifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ variable_list list_of(const std::vector<std::pair<process_variable, std::string>
   variable_list list;
   for (const auto &[variable, name] : variables) {
     list.variables.push_back(variable);
-    list.details.push_back(variable_details{name, false, ""});
+    list.names.push_back(name_entry{name, false, ""});
   }
   return list;
 }
@@ -73,7 +73,7 @@ TEST(NameVariablesTest, CollisionsTakeTheNamesOfBoth) {
       {input("a_b", 3, 1), "a_b"},  // a third one
       {input("...", 4, 1), "..."},
   });
-  variable_names names = name_variables(list);
+  name_identifiers names = name_variables(list);
   EXPECT_EQ(names.identifiers, (std::vector<std::string>{"", "", "a_b", "c", "", ""}));
   ASSERT_EQ(names.collisions.size(), 2u);
   EXPECT_EQ(names.collisions[0].identifier, "a_b");
@@ -89,7 +89,7 @@ TEST(NameVariablesTest, CollisionsTakeTheNamesOfBoth) {
 // Names longer than the 63 bytes of the string macro stay apart.
 TEST(NameVariablesTest, UsesTheWholeName) {
   std::string stem(70, 'n');
-  variable_names names = name_variables(list_of({{input(stem, 0, 1), stem + "1"}, {input(stem, 1, 1), stem + "2"}}));
+  name_identifiers names = name_variables(list_of({{input(stem, 0, 1), stem + "1"}, {input(stem, 1, 1), stem + "2"}}));
   EXPECT_EQ(names.identifiers, (std::vector<std::string>{stem + "1", stem + "2"}));
   EXPECT_TRUE(names.collisions.empty());
 }
