@@ -14,21 +14,39 @@ namespace {
 
 const cli_case cli_cases[] = {
     // Every wrong argument count: the usage text only, status 255, no file.
-    {"usage_no_argument", nullptr, {}, 255, usage_text, "", nullptr, nullptr, R"sh([ -z "$(ls -A)" ])sh", 0},
-    {"usage_one_argument", nullptr, {"$E/network.xml"}, 255, usage_text, "", nullptr, nullptr,
-     R"sh([ -z "$(ls -A)" ])sh", 0},
-    {"usage_three_arguments", nullptr, {"$E/network.xml", "out.h", "extra"}, 255, usage_text, "", nullptr,
-     nullptr, R"sh([ -z "$(ls -A)" ])sh", 0},
-    {"usage_four_arguments", nullptr, {"$E/network.xml", "out.h", "extra", "more"}, 255, usage_text, "",
-     nullptr, nullptr, R"sh([ -z "$(ls -A)" ])sh", 0},
+    {.name = "usage_no_argument", .args = {}, .status = 255, .out = usage_text, .check = R"sh([ -z "$(ls -A)" ])sh"},
+    {.name = "usage_one_argument",
+     .args = {"$E/network.xml"},
+     .status = 255,
+     .out = usage_text,
+     .check = R"sh([ -z "$(ls -A)" ])sh"},
+    {.name = "usage_three_arguments",
+     .args = {"$E/network.xml", "out.h", "extra"},
+     .status = 255,
+     .out = usage_text,
+     .check = R"sh([ -z "$(ls -A)" ])sh"},
+    {.name = "usage_four_arguments",
+     .args = {"$E/network.xml", "out.h", "extra", "more"},
+     .status = 255,
+     .out = usage_text,
+     .check = R"sh([ -z "$(ls -A)" ])sh"},
     // The example gives its golden header, also over an existing longer file.
-    {"example", "head -c 100000 /dev/zero >out.h", {"$E/network.xml", "out.h"}, 0, "", "", "$D/network.h",
-     "$D/network.expect", nullptr, 0},
+    {.name = "example",
+     .setup = "head -c 100000 /dev/zero >out.h",
+     .args = {"$E/network.xml", "out.h"},
+     .status = 0,
+     .golden = "$D/network.h",
+     .expect = "$D/network.expect"},
     // Latin-1, attributes, CDATA, wrapped names, a vendor section, repeated
     // offsets and a variable beyond ByteSize.
-    {"shapes", nullptr, {"$D/shapes.xml", "out.h"}, 0, "", "", "$D/shapes.h", "$D/shapes.expect", nullptr, 0},
+    {.name = "shapes",
+     .args = {"$D/shapes.xml", "out.h"},
+     .status = 0,
+     .golden = "$D/shapes.h",
+     .expect = "$D/shapes.expect"},
     // Several hundred kilobytes without a line end.
-    {"one_line_document", R"sh(
+    {.name = "one_line_document",
+     .setup = R"sh(
 {
   printf '<?xml version="1.0"?><EtherCATConfig><Config>'
   for i in $(seq 1 2000); do
@@ -43,76 +61,142 @@ const cli_case cli_cases[] = {
 for i in $(seq 0 2999); do echo "IN $i $i 1 Device.In $i"; done >net.expect
 [ "$(wc -l <net.xml)" -eq 0 ]
 )sh",
-     {"net.xml", "out.h"}, 0, "", "", nullptr, "$W/net.expect", nullptr, 0},
+     .args = {"net.xml", "out.h"},
+     .status = 0,
+     .expect = "$W/net.expect"},
     // Offsets counted from 0 lose every variable below bit 208: said on
     // stderr, with what to do about it.
-    {"zero_based_offsets", nullptr, {"$D/zero_based.xml", "out.h"}, 0, "",
-     "pidefgen: warning: 3 input variables left out: BitOffs missing or below 208"
-     " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0)\n"
-     "pidefgen: warning: 1 output variable left out: BitOffs missing or below 208"
-     " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0)\n",
-     nullptr, "$D/zero_based.expect", nullptr, 0},
+    {.name = "zero_based_offsets",
+     .args = {"$D/zero_based.xml", "out.h"},
+     .status = 0,
+     .err = "pidefgen: warning: 3 input variables left out: BitOffs missing or below 208"
+            " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0)\n"
+            "pidefgen: warning: 1 output variable left out: BitOffs missing or below 208"
+            " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0)\n",
+     .expect = "$D/zero_based.expect"},
     // A Variable directly in ProcessImage is no input: nothing listed, no warning.
-    {"variable_outside_sections",
-     "echo '<EtherCATConfig><Config><ProcessImage><Variable/></ProcessImage></Config></EtherCATConfig>' >net.xml",
-     {"net.xml", "out.h"}, 0, "", "", "$D/empty.h", nullptr, nullptr, 0},
+    {.name = "variable_outside_sections",
+     .setup =
+         "echo '<EtherCATConfig><Config><ProcessImage><Variable/></ProcessImage></Config></EtherCATConfig>' >net.xml",
+     .args = {"net.xml", "out.h"},
+     .status = 0,
+     .golden = "$D/empty.h"},
     // The variables before the error are written, but the run fails.
-    {"parse_error", nullptr, {"$D/broken.xml", "out.h"}, 255, "", "mismatched tag at line 7\n", nullptr,
-     "$D/broken.expect", nullptr, 0},
-    {"missing_config", nullptr, {"none.xml", "out.h"}, 255, "",
-     "pidefgen: cannot open none.xml: No such file or directory\n", "$D/empty.h", "$D/empty.expect", nullptr, 0},
+    {.name = "parse_error",
+     .args = {"$D/broken.xml", "out.h"},
+     .status = 255,
+     .err = "mismatched tag at line 7\n",
+     .expect = "$D/broken.expect"},
+    {.name = "missing_config",
+     .args = {"none.xml", "out.h"},
+     .status = 255,
+     .err = "pidefgen: cannot open none.xml: No such file or directory\n",
+     .golden = "$D/empty.h",
+     .expect = "$D/empty.expect"},
     // A folder opens on Linux but cannot be read; on Windows it does not open.
-    {"config_is_directory", "mkdir dir.xml", {"dir.xml", "out.h"}, 255, "",
-     "pidefgen: cannot read dir.xml: Is a directory\n", "$D/empty.h", "$D/empty.expect", nullptr, 0,
-     "pidefgen: cannot open dir.xml: Permission denied\n"},
+    {.name = "config_is_directory",
+     .setup = "mkdir dir.xml",
+     .args = {"dir.xml", "out.h"},
+     .status = 255,
+     .err = "pidefgen: cannot read dir.xml: Is a directory\n",
+     .golden = "$D/empty.h",
+     .expect = "$D/empty.expect",
+     .windows_err = "pidefgen: cannot open dir.xml: Permission denied\n"},
     // Reading needs no write permission.
-    {"config_without_write_permission", R"(cp "$E/network.xml" net.xml && chmod 444 net.xml)",
-     {"$W/net.xml", "$W/out.h"}, 0, "", "", "$D/network.h", nullptr, nullptr, unprivileged},
+    {.name = "config_without_write_permission",
+     .setup = R"(cp "$E/network.xml" net.xml && chmod 444 net.xml)",
+     .args = {"$W/net.xml", "$W/out.h"},
+     .status = 0,
+     .golden = "$D/network.h",
+     .flags = unprivileged},
     // What the file is, where it has no process image: the root element
     // tells. A configuration wrapped in another root is read as ever.
-    {"no_process_image", R"(printf '<?xml version="1.0"?>\n<EtherCATConfig><Config/></EtherCATConfig>\n' >net.xml)",
-     {"net.xml", "out.h"}, 0, "", "pidefgen: warning: no process image found in net.xml\n", "$D/empty.h",
-     "$D/empty.expect", nullptr, 0},
-    {"root_other_document", R"(printf '<?xml version="1.0"?>\n<Document><Config/></Document>\n' >other.xml)",
-     {"other.xml", "out.h"}, 0, "", "pidefgen: warning: other.xml is not a network configuration (root element Document)\n",
-     "$D/empty.h", "$D/empty.expect", nullptr, 0},
-    {"root_device_description", R"(printf '<EtherCATInfo><Descriptions><Devices/></Descriptions></EtherCATInfo>' >dev.xml)",
-     {"dev.xml", "out.h"}, 0, "", "pidefgen: warning: dev.xml is not a network configuration (root element EtherCATInfo)\n",
-     "$D/empty.h", nullptr, nullptr, 0},
-    {"root_encrypted", R"(printf '<EncryptedEtherCATConfig><Data>AAEC</Data></EncryptedEtherCATConfig>' >enc.xml)",
-     {"enc.xml", "out.h"}, 0, "", "pidefgen: warning: enc.xml is encrypted; export the configuration unencrypted\n",
-     "$D/empty.h", nullptr, nullptr, 0},
-    {"root_wrapping_a_configuration",
-     R"sh(sed -e 's|<EtherCATConfig|<Project><EtherCATConfig|' -e 's|</EtherCATConfig>|</EtherCATConfig></Project>|' "$E/network.xml" >wrapped.xml)sh",
-     {"wrapped.xml", "out.h"}, 0, "", "", "$D/network.h", nullptr, nullptr, 0},
-    {"header_in_missing_directory", nullptr, {"$E/network.xml", "missing/out.h"}, 255, "",
-     "pidefgen: cannot write missing/out.h: No such file or directory\n", nullptr, nullptr, nullptr, 0},
+    {.name = "no_process_image",
+     .setup = R"(printf '<?xml version="1.0"?>\n<EtherCATConfig><Config/></EtherCATConfig>\n' >net.xml)",
+     .args = {"net.xml", "out.h"},
+     .status = 0,
+     .err = "pidefgen: warning: no process image found in net.xml\n",
+     .golden = "$D/empty.h",
+     .expect = "$D/empty.expect"},
+    {.name = "root_other_document",
+     .setup = R"(printf '<?xml version="1.0"?>\n<Document><Config/></Document>\n' >other.xml)",
+     .args = {"other.xml", "out.h"},
+     .status = 0,
+     .err = "pidefgen: warning: other.xml is not a network configuration (root element Document)\n",
+     .golden = "$D/empty.h",
+     .expect = "$D/empty.expect"},
+    {.name = "root_device_description",
+     .setup = R"(printf '<EtherCATInfo><Descriptions><Devices/></Descriptions></EtherCATInfo>' >dev.xml)",
+     .args = {"dev.xml", "out.h"},
+     .status = 0,
+     .err = "pidefgen: warning: dev.xml is not a network configuration (root element EtherCATInfo)\n",
+     .golden = "$D/empty.h"},
+    {.name = "root_encrypted",
+     .setup = R"(printf '<EncryptedEtherCATConfig><Data>AAEC</Data></EncryptedEtherCATConfig>' >enc.xml)",
+     .args = {"enc.xml", "out.h"},
+     .status = 0,
+     .err = "pidefgen: warning: enc.xml is encrypted; export the configuration unencrypted\n",
+     .golden = "$D/empty.h"},
+    {.name = "root_wrapping_a_configuration",
+     .setup =
+         R"sh(sed -e 's|<EtherCATConfig|<Project><EtherCATConfig|' -e 's|</EtherCATConfig>|</EtherCATConfig></Project>|' "$E/network.xml" >wrapped.xml)sh",
+     .args = {"wrapped.xml", "out.h"},
+     .status = 0,
+     .golden = "$D/network.h"},
+    {.name = "header_in_missing_directory",
+     .args = {"$E/network.xml", "missing/out.h"},
+     .status = 255,
+     .err = "pidefgen: cannot write missing/out.h: No such file or directory\n"},
     // Windows has no /dev/full, and under Wine writes to it report success.
-    {"header_on_full_device", nullptr, {"$E/network.xml", "/dev/full"}, 255, "",
-     "pidefgen: cannot write /dev/full: No space left on device\n", nullptr, nullptr, nullptr, linux_only},
+    {.name = "header_on_full_device",
+     .args = {"$E/network.xml", "/dev/full"},
+     .status = 255,
+     .err = "pidefgen: cannot write /dev/full: No space left on device\n",
+     .flags = linux_only},
     // However the header path is spelled, the configuration survives.
-    {"same_file_twice", R"(cp "$E/network.xml" net.xml)", {"net.xml", "net.xml"}, 255, "",
-     "pidefgen: net.xml: the header would overwrite the configuration file\n", nullptr, nullptr,
-     R"(cmp net.xml "$E/network.xml")", 0},
-    {"same_file_through_dot_dot", R"(cp "$E/network.xml" net.xml && mkdir sub)", {"net.xml", "sub/../net.xml"},
-     255, "", "pidefgen: sub/../net.xml: the header would overwrite the configuration file\n", nullptr, nullptr,
-     R"(cmp net.xml "$E/network.xml")", 0},
-    {"same_file_hard_link", R"(cp "$E/network.xml" net.xml && ln net.xml hard.xml)", {"net.xml", "hard.xml"},
-     255, "", "pidefgen: hard.xml: the header would overwrite the configuration file\n", nullptr, nullptr,
-     R"(cmp net.xml "$E/network.xml")", 0},
-    {"same_file_symbolic_link", R"(cp "$E/network.xml" net.xml && ln -s net.xml link.h)", {"net.xml", "link.h"},
-     255, "", "pidefgen: link.h: the header would overwrite the configuration file\n", nullptr, nullptr,
-     R"(cmp net.xml "$E/network.xml")", 0},
+    {.name = "same_file_twice",
+     .setup = R"(cp "$E/network.xml" net.xml)",
+     .args = {"net.xml", "net.xml"},
+     .status = 255,
+     .err = "pidefgen: net.xml: the header would overwrite the configuration file\n",
+     .check = R"(cmp net.xml "$E/network.xml")"},
+    {.name = "same_file_through_dot_dot",
+     .setup = R"(cp "$E/network.xml" net.xml && mkdir sub)",
+     .args = {"net.xml", "sub/../net.xml"},
+     .status = 255,
+     .err = "pidefgen: sub/../net.xml: the header would overwrite the configuration file\n",
+     .check = R"(cmp net.xml "$E/network.xml")"},
+    {.name = "same_file_hard_link",
+     .setup = R"(cp "$E/network.xml" net.xml && ln net.xml hard.xml)",
+     .args = {"net.xml", "hard.xml"},
+     .status = 255,
+     .err = "pidefgen: hard.xml: the header would overwrite the configuration file\n",
+     .check = R"(cmp net.xml "$E/network.xml")"},
+    {.name = "same_file_symbolic_link",
+     .setup = R"(cp "$E/network.xml" net.xml && ln -s net.xml link.h)",
+     .args = {"net.xml", "link.h"},
+     .status = 255,
+     .err = "pidefgen: link.h: the header would overwrite the configuration file\n",
+     .check = R"(cmp net.xml "$E/network.xml")"},
     // Windows names one file in other letter cases and with ".\" before it.
-    {"same_file_other_case", R"(cp "$E/network.xml" net.xml)", {"net.xml", "NET.XML"}, 255, "",
-     "pidefgen: NET.XML: the header would overwrite the configuration file\n", nullptr, nullptr,
-     R"(cmp net.xml "$E/network.xml")", windows_only},
-    {"same_file_dot_backslash", R"(cp "$E/network.xml" net.xml)", {"net.xml", ".\\net.xml"}, 255, "",
-     "pidefgen: .\\net.xml: the header would overwrite the configuration file\n", nullptr, nullptr,
-     R"(cmp net.xml "$E/network.xml")", windows_only},
+    {.name = "same_file_other_case",
+     .setup = R"(cp "$E/network.xml" net.xml)",
+     .args = {"net.xml", "NET.XML"},
+     .status = 255,
+     .err = "pidefgen: NET.XML: the header would overwrite the configuration file\n",
+     .check = R"(cmp net.xml "$E/network.xml")",
+     .flags = windows_only},
+    {.name = "same_file_dot_backslash",
+     .setup = R"(cp "$E/network.xml" net.xml)",
+     .args = {"net.xml", ".\\net.xml"},
+     .status = 255,
+     .err = "pidefgen: .\\net.xml: the header would overwrite the configuration file\n",
+     .check = R"(cmp net.xml "$E/network.xml")",
+     .flags = windows_only},
     // 400,000 variables do not fit in 16 MB of address space: the message,
     // status 255, and the old header left as it was.
-    {"out_of_memory", R"sh(
+    {.name = "out_of_memory",
+     .setup = R"sh(
 {
   printf '<EtherCATConfig><Config><ProcessImage><Inputs>\n'
   yes '<Variable><Name>v</Name><BitOffs>208</BitOffs></Variable>' | head -n 400000
@@ -120,15 +204,22 @@ for i in $(seq 0 2999); do echo "IN $i $i 1 Device.In $i"; done >net.expect
 } >big.xml
 echo "old header" >out.h
 )sh",
-     {"big.xml", "out.h"}, 255, "new alloc space error no room!!!\n", "", nullptr, nullptr,
-     R"sh([ "$(cat out.h)" = "old header" ])sh", limit_address_space},
+     .args = {"big.xml", "out.h"},
+     .status = 255,
+     .out = "new alloc space error no room!!!\n",
+     .check = R"sh([ "$(cat out.h)" = "old header" ])sh",
+     .flags = limit_address_space},
     // A small configuration takes no 2 MB block: it runs in an address
     // space only a little larger than the program needs to start.
-    {"small_configuration_in_little_memory", nullptr, {"$E/network.xml", "out.h"}, 0, "", "", "$D/network.h",
-     nullptr, nullptr, small_address_space},
+    {.name = "small_configuration_in_little_memory",
+     .args = {"$E/network.xml", "out.h"},
+     .status = 0,
+     .golden = "$D/network.h",
+     .flags = small_address_space},
     // Expat itself runs out of memory on a 40 MB attribute: the message,
     // status 255, and the old header left as it was, not a parse error.
-    {"parser_out_of_memory", R"sh(
+    {.name = "parser_out_of_memory",
+     .setup = R"sh(
 {
   printf '<EtherCATConfig><Config><ProcessImage><Inputs>\n'
   printf '<Variable><Name>v</Name><BitOffs>208</BitOffs></Variable>\n<Big a="'
@@ -137,25 +228,38 @@ echo "old header" >out.h
 } >big.xml
 echo "old header" >out.h
 )sh",
-     {"big.xml", "out.h"}, 255, "new alloc space error no room!!!\n", "", nullptr, nullptr,
-     R"sh([ "$(cat out.h)" = "old header" ])sh", limit_address_space},
+     .args = {"big.xml", "out.h"},
+     .status = 255,
+     .out = "new alloc space error no room!!!\n",
+     .check = R"sh([ "$(cat out.h)" = "old header" ])sh",
+     .flags = limit_address_space},
     // --names: the example, and names that are long, wrapped, colliding,
     // without letters or digits, and types that do not match their size.
-    {"names_example", nullptr, {"--names", "$E/network.xml", "out.h"}, 0, "", "", "$D/network_names.h",
-     "$D/network_names.expect", nullptr, 0},
-    {"names", nullptr, {"--names", "$D/names.xml", "out.h"}, 0, "",
-     "pidefgen: warning: input 3 \"Axis 1.Status\" and input 4 \"Axis 1 Status\" both give the name "
-     "ECAT_IN_Axis_1_Status; neither gets names\n",
-     "$D/names.h", "$D/names.expect", R"sh(! grep -E "ECAT_IN_Axis_1_Status|ecat_in_Axis_1|ECAT_IN__" out.h)sh", 0},
+    {.name = "names_example",
+     .args = {"--names", "$E/network.xml", "out.h"},
+     .status = 0,
+     .golden = "$D/network_names.h",
+     .expect = "$D/network_names.expect"},
+    {.name = "names",
+     .args = {"--names", "$D/names.xml", "out.h"},
+     .status = 0,
+     .err = "pidefgen: warning: input 3 \"Axis 1.Status\" and input 4 \"Axis 1 Status\" both give the name "
+            "ECAT_IN_Axis_1_Status; neither gets names\n",
+     .golden = "$D/names.h",
+     .expect = "$D/names.expect",
+     .check = R"sh(! grep -E "ECAT_IN_Axis_1_Status|ecat_in_Axis_1|ECAT_IN__" out.h)sh"},
     // Quotes, backslashes, line ends, control bytes, trigraphs and UTF-8 in
     // names, and lengths that are not plain numbers.
-    {"hostile_names", nullptr, {"$D/hostile_names.xml", "out.h"}, 0, "",
-     "pidefgen: warning: output \"tokens after the length\": BitSize '8}; int evil = {1' is not a whole number;"
-     " the variable gets no length\n",
-     nullptr, "$D/hostile_names.expect", nullptr, 0},
+    {.name = "hostile_names",
+     .args = {"$D/hostile_names.xml", "out.h"},
+     .status = 0,
+     .err = "pidefgen: warning: output \"tokens after the length\": BitSize '8}; int evil = {1' is not a whole number;"
+            " the variable gets no length\n",
+     .expect = "$D/hostile_names.expect"},
     // 400 MB of comments and white space, streamed through a pipe into an
     // address space of 16 MB: memory must not grow with the document.
-    {"huge_stream", R"sh(
+    {.name = "huge_stream",
+     .setup = R"sh(
 mkfifo stream.xml
 comment="<!-- $(printf 'c%.0s' $(seq 1 990)) -->"
 {
@@ -168,9 +272,13 @@ comment="<!-- $(printf 'c%.0s' $(seq 1 990)) -->"
 } >stream.xml &
 printf 'IN 0 0 1 first\nIN 1 1 1 last\n' >stream.expect
 )sh",
-     {"stream.xml", "out.h"}, 0, "", "", nullptr, "$W/stream.expect", nullptr, limit_address_space},
+     .args = {"stream.xml", "out.h"},
+     .status = 0,
+     .expect = "$W/stream.expect",
+     .flags = limit_address_space},
     // Expat's own protection ends the entity expansion with its error line.
-    {"billion_laughs", R"sh(
+    {.name = "billion_laughs",
+     .setup = R"sh(
 {
   echo '<?xml version="1.0"?>'
   echo '<!DOCTYPE EtherCATConfig ['
@@ -184,11 +292,13 @@ printf 'IN 0 0 1 first\nIN 1 1 1 last\n' >stream.expect
   echo '</Inputs></ProcessImage></Config></EtherCATConfig>'
 } >laughs.xml
 )sh",
-     {"laughs.xml", "out.h"}, 255, "",
-     "limit on input amplification factor (from DTD and entities) breached at line 18\n", nullptr,
-     "$D/empty.expect", nullptr, 0},
+     .args = {"laughs.xml", "out.h"},
+     .status = 255,
+     .err = "limit on input amplification factor (from DTD and entities) breached at line 18\n",
+     .expect = "$D/empty.expect"},
     // An external entity is never read: its text does not reach the header.
-    {"external_entity", R"sh(
+    {.name = "external_entity",
+     .setup = R"sh(
 echo SECRET-TEXT >secret.txt
 cat >external.xml <<XML
 <?xml version="1.0"?>
@@ -199,9 +309,13 @@ cat >external.xml <<XML
 XML
 echo "IN 0 0 1 before  after" >external.expect
 )sh",
-     {"external.xml", "out.h"}, 0, "", "", nullptr, "$W/external.expect", "! grep -q SECRET out.h", 0},
+     .args = {"external.xml", "out.h"},
+     .status = 0,
+     .expect = "$W/external.expect",
+     .check = "! grep -q SECRET out.h"},
     // 100,000 nested unknown elements inside a variable.
-    {"deep_nesting", R"sh(
+    {.name = "deep_nesting",
+     .setup = R"sh(
 {
   printf '<EtherCATConfig><Config><ProcessImage><Inputs><Variable><Name>deep</Name>'
   yes '<X>' | head -n 100000 | tr -d '\n'
@@ -210,9 +324,12 @@ echo "IN 0 0 1 before  after" >external.expect
 } >deep.xml
 echo "IN 0 8 8 deep" >deep.expect
 )sh",
-     {"deep.xml", "out.h"}, 0, "", "", nullptr, "$W/deep.expect", nullptr, 0},
+     .args = {"deep.xml", "out.h"},
+     .status = 0,
+     .expect = "$W/deep.expect"},
     // Names of 1023 and 5,000 bytes are cut to their first 63.
-    {"long_names", R"sh(
+    {.name = "long_names",
+     .setup = R"sh(
 a=$(printf 'a%.0s' $(seq 1 1023))
 b=$(printf 'b%.0s' $(seq 1 5000))
 printf '<EtherCATConfig><Config><ProcessImage><Outputs>%s%s</Outputs></ProcessImage></Config></EtherCATConfig>' \
@@ -220,10 +337,13 @@ printf '<EtherCATConfig><Config><ProcessImage><Outputs>%s%s</Outputs></ProcessIm
   "<Variable><Name>$b</Name><BitSize>1</BitSize><BitOffs>209</BitOffs></Variable>" >long.xml
 printf 'OUT 0 0 1 %s\nOUT 1 1 1 %s\n' "${a:0:63}" "${b:0:63}" >long.expect
 )sh",
-     {"long.xml", "out.h"}, 0, "", "", nullptr, "$W/long.expect", nullptr, 0},
+     .args = {"long.xml", "out.h"},
+     .status = 0,
+     .expect = "$W/long.expect"},
     // Everything is released, also after an error inside a variable: the
     // sanitizer build checks for leaks at exit, and valgrind does here.
-    {"nothing_leaks", R"sh(
+    {.name = "nothing_leaks",
+     .setup = R"sh(
 {
   printf '<EtherCATConfig><Config><ProcessImage><Inputs>\n'
   for i in $(seq 0 1999); do
@@ -233,8 +353,11 @@ printf 'OUT 0 0 1 %s\nOUT 1 1 1 %s\n' "${a:0:63}" "${b:0:63}" >long.expect
 } >comments.xml
 for i in $(seq 0 1999); do echo "IN $i $i 1 v$i"; done >comments.expect
 )sh",
-     {"comments.xml", "out.h"}, 255, "", "mismatched tag at line 2002\n", nullptr, "$W/comments.expect",
-     R"sh(
+     .args = {"comments.xml", "out.h"},
+     .status = 255,
+     .err = "mismatched tag at line 2002\n",
+     .expect = "$W/comments.expect",
+     .check = R"sh(
 [ -z "${PIDEFGEN_SANITIZED:-}" ] && [ -z "${PIDEFGEN_RUNNER:-}" ] && command -v valgrind >/dev/null || exit 0
 for config in comments.xml "$E/network.xml"; do
   status=0
@@ -242,8 +365,7 @@ for config in comments.xml "$E/network.xml"; do
     "$TOOL" "$config" valgrind.h >/dev/null 2>valgrind.err || status=$?
   [ $status -ne 3 ] || { cat valgrind.err; exit 1; }
 done
-)sh",
-     0},
+)sh"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliTable, ::testing::ValuesIn(cli_cases), row_name);
@@ -260,8 +382,10 @@ TEST(CliTest, EveryWriteThatFailsOnceFailsTheRun) {
   } work;
   std::string document = "<EtherCATConfig><Config><ProcessImage><Inputs>";
   for (int i = 0; i < 450; ++i)
-    document += "<Variable><Name>" + std::string(60, 'v') + std::to_string(i % 10) + "</Name><BitSize>1</BitSize>"
-                "<BitOffs>" + std::to_string(208 + i) + "</BitOffs></Variable>";
+    document += "<Variable><Name>" + std::string(60, 'v') + std::to_string(i % 10) +
+                "</Name><BitSize>1</BitSize>"
+                "<BitOffs>" +
+                std::to_string(208 + i) + "</BitOffs></Variable>";
   write_file(work.path + "/net.xml", document + "</Inputs></ProcessImage></Config></EtherCATConfig>");
   const std::string program = PIDEFGEN_FAILING_WRITES_PATH;
   run_outcome counted = run_program(program, {"net.xml", "out.h"}, work.path, 0, {"PIDEFGEN_COUNT_WRITES=1"});

@@ -88,6 +88,107 @@ void write_names_checks(const std::vector<expected_variable> (&variables)[2],
   for (const std::string &line : named) std::cout << line;
 }
 
+// What the generated program defines before its main: the type the header
+// needs, and the checks that main calls.
+const char check_functions[] =
+    "static int failures;\n"
+    "static void check(const char *what, const char *name, size_t name_size,\n"
+    "                  ECAT_OFF_LEN macro, ECAT_OFF_LEN object, const char *expected,\n"
+    "                  size_t expected_size, int offset, int length) {\n"
+    "  if (name_size != expected_size || memcmp(name, expected, expected_size) != 0)\n"
+    "    printf(\"%s: name differs\\n\", what), ++failures;\n"
+    "  if (macro.offset != offset || macro.length != length)\n"
+    "    printf(\"%s_OL: {%d,%d}, expected {%d,%d}\\n\", what, macro.offset, macro.length,\n"
+    "           offset, length), ++failures;\n"
+    "  if (object.offset != offset || object.length != length)\n"
+    "    printf(\"%s object: {%d,%d}, expected {%d,%d}\\n\", what, object.offset,\n"
+    "           object.length, offset, length), ++failures;\n"
+    "}\n"
+    "struct listed { int number; const char *name; size_t name_size; int offset;\n"
+    "                int has_length; int length; const char *type; size_t type_size; };\n"
+    "#define LISTED(number, name, offset, length, type) \\\n"
+    "  {number, name, sizeof name - 1, offset, sizeof #length > 1, (length + 0), \"\" type, sizeof \"\" type - 1},\n"
+    "static void check_listed(const char *what, const struct listed *l, int number, const char *name,\n"
+    "                         size_t name_size, int offset, int has_length, int length,\n"
+    "                         const char *type, size_t type_size) {\n"
+    "  if (l->number != number || l->offset != offset || l->has_length != has_length ||\n"
+    "      l->length != length)\n"
+    "    printf(\"%s: number, offset or length differs\\n\", what), ++failures;\n"
+    "  if (l->name_size != name_size || memcmp(l->name, name, name_size) != 0)\n"
+    "    printf(\"%s: name differs\\n\", what), ++failures;\n"
+    "  if (l->type_size != type_size || memcmp(l->type, type, type_size) != 0)\n"
+    "    printf(\"%s: type differs\\n\", what), ++failures;\n"
+    "}\n"
+    "static void check_named(const char *what, ECAT_OFF_LEN macro, ECAT_OFF_LEN object,\n"
+    "                        int offset, int length) {\n"
+    "  if (macro.offset != offset || macro.length != length ||\n"
+    "      object.offset != offset || object.length != length)\n"
+    "    printf(\"%s: the name gives another variable\\n\", what), ++failures;\n"
+    "}\n"
+    "int main(void) {\n"
+    "  (void)check;\n  (void)check_listed;\n  (void)check_named;\n";
+
+// The expectations read so far.
+struct expectations {
+  std::vector<expected_variable> variables[2];  // inputs, outputs
+  std::vector<std::string> named;               // checks of the names section, in order
+  std::string compile_time_checks;
+  bool names = false;
+};
+
+// A TYPE line: the DataType of an expected variable.
+void read_type(const std::string &line, expectations *expected) {
+  std::istringstream fields(line);
+  std::string kind, direction, number;
+  fields >> kind >> direction >> number;
+  size_t at = line.find(' ', line.find(' ', line.find(' ') + 1) + 1) + 1;
+  expected->variables[direction == "IN" ? 0 : 1].at(std::stoul(number)).type = decode(line.substr(at));
+}
+
+// An ID line: a variable read through its names, its type and C type.
+void read_identifier(const std::string &line, expectations *expected) {
+  std::istringstream fields(line);
+  std::string kind, direction, number, identifier, c_type;
+  fields >> kind >> direction >> number >> identifier >> c_type;
+  std::string lower = direction == "IN" ? "in" : "out";
+  std::string by_name = "ECAT_" + direction + "_" + identifier;
+  const expected_variable &v = expected->variables[direction == "IN" ? 0 : 1].at(std::stoul(number));
+  const std::string &type = v.type;
+  std::string what = "\"" + by_name + "\"";
+  std::string checks = "  { ECAT_OFF_LEN macro = " + by_name + "_OL;\n    check_named(" + what + ", macro, ecat_" +
+                       lower + "_" + identifier + ", " + v.offset + ", " + (v.length == "-" ? "0" : v.length) +
+                       "); }\n";
+  if (!type.empty())
+    checks += "  if (strcmp(" + by_name + "_TYPE, " + c_literal(type) + ") != 0) printf(\"%s: type\\n\", " +
+              what + "), ++failures;\n";
+  else
+    expected->compile_time_checks += "#ifdef " + by_name + "_TYPE\n#error " + by_name + "_TYPE is defined\n#endif\n";
+  if (c_type != "-")
+    checks += "  if (sizeof(" + by_name + "_CTYPE) != sizeof(" + c_type + ") || ((" + by_name +
+              "_CTYPE)-1 < 0) != ((" + c_type + ")-1 < 0) || ((" + by_name + "_CTYPE)0.5 != 0) != ((" + c_type +
+              ")0.5 != 0)) printf(\"%s: C type\\n\", " + what + "), ++failures;\n";
+  else
+    expected->compile_time_checks += "#ifdef " + by_name + "_CTYPE\n#error " + by_name + "_CTYPE is defined\n#endif\n";
+  expected->named.push_back(checks);
+}
+
+// An IN or OUT line: a numbered variable, checked at once.
+void read_variable(const std::string &line, expectations *expected) {
+  std::istringstream fields(line);
+  std::string kind, number, offset, length;
+  fields >> kind >> number >> offset >> length;
+  size_t at = 0;
+  for (int skipped = 0; skipped < 4 && at != std::string::npos; ++skipped) at = line.find(' ', at) + 1;
+  std::string name = decode(at == 0 ? "" : line.substr(at));
+  std::string lower = kind == "IN" ? "in" : "out";
+  expected->variables[kind == "IN" ? 0 : 1].push_back({number, offset, length, name, ""});
+  std::string macro = "ECAT_" + kind + number;
+  std::cout << "  { ECAT_OFF_LEN macro = " << macro << "_OL;\n"
+            << "    check(\"" << macro << "\", " << macro << ", sizeof " << macro << " - 1, macro, ecat_"
+            << lower << number << ", " << c_literal(name) << ", " << name.size() << ", " << offset << ", "
+            << (length == "-" ? "0" : length) << "); }\n";
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -102,107 +203,22 @@ int main(int argc, char **argv) {
   }
   std::cout << "#include <stdint.h>\n#include <stdio.h>\n#include <string.h>\n"
                "typedef struct { int offset; int length; } ECAT_OFF_LEN;\n"
-               "#include \"" << argv[2] << "\"\n"
-               "static int failures;\n"
-               "static void check(const char *what, const char *name, size_t name_size,\n"
-               "                  ECAT_OFF_LEN macro, ECAT_OFF_LEN object, const char *expected,\n"
-               "                  size_t expected_size, int offset, int length) {\n"
-               "  if (name_size != expected_size || memcmp(name, expected, expected_size) != 0)\n"
-               "    printf(\"%s: name differs\\n\", what), ++failures;\n"
-               "  if (macro.offset != offset || macro.length != length)\n"
-               "    printf(\"%s_OL: {%d,%d}, expected {%d,%d}\\n\", what, macro.offset, macro.length,\n"
-               "           offset, length), ++failures;\n"
-               "  if (object.offset != offset || object.length != length)\n"
-               "    printf(\"%s object: {%d,%d}, expected {%d,%d}\\n\", what, object.offset,\n"
-               "           object.length, offset, length), ++failures;\n"
-               "}\n"
-               "struct listed { int number; const char *name; size_t name_size; int offset;\n"
-               "                int has_length; int length; const char *type; size_t type_size; };\n"
-               "#define LISTED(number, name, offset, length, type) \\\n"
-               "  {number, name, sizeof name - 1, offset, sizeof #length > 1, (length + 0), \"\" type, sizeof \"\" type - 1},\n"
-               "static void check_listed(const char *what, const struct listed *l, int number, const char *name,\n"
-               "                         size_t name_size, int offset, int has_length, int length,\n"
-               "                         const char *type, size_t type_size) {\n"
-               "  if (l->number != number || l->offset != offset || l->has_length != has_length ||\n"
-               "      l->length != length)\n"
-               "    printf(\"%s: number, offset or length differs\\n\", what), ++failures;\n"
-               "  if (l->name_size != name_size || memcmp(l->name, name, name_size) != 0)\n"
-               "    printf(\"%s: name differs\\n\", what), ++failures;\n"
-               "  if (l->type_size != type_size || memcmp(l->type, type, type_size) != 0)\n"
-               "    printf(\"%s: type differs\\n\", what), ++failures;\n"
-               "}\n"
-               "static void check_named(const char *what, ECAT_OFF_LEN macro, ECAT_OFF_LEN object,\n"
-               "                        int offset, int length) {\n"
-               "  if (macro.offset != offset || macro.length != length ||\n"
-               "      object.offset != offset || object.length != length)\n"
-               "    printf(\"%s: the name gives another variable\\n\", what), ++failures;\n"
-               "}\n"
-               "int main(void) {\n"
-               "  (void)check;\n  (void)check_listed;\n  (void)check_named;\n";
-  std::vector<expected_variable> variables[2];
-  std::vector<std::string> named;
-  std::string compile_time_checks;
-  bool names = false;
+               "#include \"" << argv[2] << "\"\n" << check_functions;
+  expectations expected;
   std::string line;
   while (std::getline(in, line)) {
+    std::string kind = line.substr(0, line.find(' '));
     if (line.empty()) continue;
-    std::istringstream fields(line);
-    std::string kind, number;
-    fields >> kind;
-    if (kind == "NAMES") {
-      names = true;
-      continue;
-    }
-    if (kind == "TYPE") {
-      std::string direction;
-      fields >> direction >> number;
-      size_t at = line.find(' ', line.find(' ', line.find(' ') + 1) + 1) + 1;
-      variables[direction == "IN" ? 0 : 1].at(std::stoul(number)).type = decode(line.substr(at));
-      continue;
-    }
-    if (kind == "ID") {
-      std::string direction, identifier, c_type;
-      fields >> direction >> number >> identifier >> c_type;
-      std::string lower = direction == "IN" ? "in" : "out";
-      std::string by_name = "ECAT_" + direction + "_" + identifier;
-      const expected_variable &v = variables[direction == "IN" ? 0 : 1].at(std::stoul(number));
-      const std::string &type = v.type;
-      std::string what = "\"" + by_name + "\"";
-      std::string checks = "  { ECAT_OFF_LEN macro = " + by_name + "_OL;\n    check_named(" + what + ", macro, ecat_" +
-                           lower + "_" + identifier + ", " + v.offset + ", " + (v.length == "-" ? "0" : v.length) +
-                           "); }\n";
-      if (!type.empty())
-        checks += "  if (strcmp(" + by_name + "_TYPE, " + c_literal(type) + ") != 0) printf(\"%s: type\\n\", " +
-                  what + "), ++failures;\n";
-      else
-        compile_time_checks += "#ifdef " + by_name + "_TYPE\n#error " + by_name + "_TYPE is defined\n#endif\n";
-      if (c_type != "-")
-        checks += "  if (sizeof(" + by_name + "_CTYPE) != sizeof(" + c_type + ") || ((" + by_name +
-                  "_CTYPE)-1 < 0) != ((" + c_type + ")-1 < 0) || ((" + by_name + "_CTYPE)0.5 != 0) != ((" + c_type +
-                  ")0.5 != 0)) printf(\"%s: C type\\n\", " + what + "), ++failures;\n";
-      else
-        compile_time_checks += "#ifdef " + by_name + "_CTYPE\n#error " + by_name + "_CTYPE is defined\n#endif\n";
-      named.push_back(checks);
-      continue;
-    }
-    std::string offset, length;
-    fields >> number >> offset >> length;
-    size_t at = 0;
-    for (int skipped = 0; skipped < 4 && at != std::string::npos; ++skipped) at = line.find(' ', at) + 1;
-    std::string name = decode(at == 0 ? "" : line.substr(at));
-    std::string lower = kind == "IN" ? "in" : "out";
-    variables[kind == "IN" ? 0 : 1].push_back({number, offset, length, name, ""});
-    std::string macro = "ECAT_" + kind + number;
-    std::cout << "  { ECAT_OFF_LEN macro = " << macro << "_OL;\n"
-              << "    check(\"" << macro << "\", " << macro << ", sizeof " << macro << " - 1, macro, ecat_"
-              << lower << number << ", " << c_literal(name) << ", " << name.size() << ", " << offset << ", "
-              << (length == "-" ? "0" : length) << "); }\n";
+    if (kind == "NAMES") expected.names = true;
+    else if (kind == "TYPE") read_type(line, &expected);
+    else if (kind == "ID") read_identifier(line, &expected);
+    else read_variable(line, &expected);
   }
-  if (names) write_names_checks(variables, named);
+  if (expected.names) write_names_checks(expected.variables, expected.named);
   std::cout << "  return failures != 0;\n}\n"
-            << "#ifdef ECAT_IN" << variables[0].size() << "\n#error more inputs than expected\n#endif\n"
-            << "#ifdef ECAT_OUT" << variables[1].size() << "\n#error more outputs than expected\n#endif\n"
-            << compile_time_checks;
-  if (!names) std::cout << "#ifdef ECAT_INPUTS\n#error a names section without NAMES expected\n#endif\n";
+            << "#ifdef ECAT_IN" << expected.variables[0].size() << "\n#error more inputs than expected\n#endif\n"
+            << "#ifdef ECAT_OUT" << expected.variables[1].size() << "\n#error more outputs than expected\n#endif\n"
+            << expected.compile_time_checks;
+  if (!expected.names) std::cout << "#ifdef ECAT_INPUTS\n#error a names section without NAMES expected\n#endif\n";
   return 0;
 }

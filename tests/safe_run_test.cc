@@ -20,9 +20,11 @@ const char *kept(std::string text) {
 // A setup that writes n.xml with one input variable, Drive.Status, whose
 // BitSize and BitOffs elements hold the given texts.
 const char *one_variable(const std::string &bit_size, const std::string &bit_offs) {
-  return kept("printf '%s' '<EtherCATConfig><Config><ProcessImage><Inputs><Variable><Name>Drive.Status</Name>"
-              "<BitSize>" + bit_size + "</BitSize><BitOffs>" + bit_offs +
-              "</BitOffs></Variable></Inputs></ProcessImage></Config></EtherCATConfig>' >n.xml");
+  return kept(
+      "printf '%s' '<EtherCATConfig><Config><ProcessImage><Inputs><Variable><Name>Drive.Status</Name>"
+      "<BitSize>" +
+      bit_size + "</BitSize><BitOffs>" + bit_offs +
+      "</BitOffs></Variable></Inputs></ProcessImage></Config></EtherCATConfig>' >n.xml");
 }
 
 const char *header_holds(const char *line) {
@@ -30,57 +32,105 @@ const char *header_holds(const char *line) {
 }
 
 const char listed_nothing[] = R"sh(! grep -q ECAT_IN0 out.h)sh";
-const char left_out_one[] =
-    "pidefgen: warning: 1 input variable left out: BitOffs missing or below 0\n";
+const char left_out_one[] = "pidefgen: warning: 1 input variable left out: BitOffs missing or below 0\n";
 
 std::string bit_offs_warning(const std::string &text, const std::string &what) {
   return "pidefgen: warning: input \"Drive.Status\": BitOffs '" + text + "' " + what + "; the variable is left out\n";
 }
 
 std::string bit_size_warning(const std::string &text, const std::string &what) {
-  return "pidefgen: warning: input \"Drive.Status\": BitSize '" + text + "' " + what + "; the variable gets no length\n";
+  return "pidefgen: warning: input \"Drive.Status\": BitSize '" + text + "' " + what +
+         "; the variable gets no length\n";
 }
 
 const std::string long_text = std::string(1100, '2');
 
 // Every form a number takes, read with an origin of 0.
 const cli_case number_cases[] = {
-    {"number_after_blanks", one_variable("16", "         20"), {"--bitoffs-origin=0", "n.xml", "out.h"}, 0, "", "",
-     nullptr, nullptr, header_holds("#define ECAT_IN0_OL {20,16}"), 0},
-    {"number_on_a_line_of_its_own", one_variable("\n    16\n  ", "\r\n\t20\r\n"),
-     {"--bitoffs-origin=0", "n.xml", "out.h"}, 0, "", "", nullptr, nullptr,
-     header_holds("#define ECAT_IN0_OL {20,16}"), 0},
-    {"number_with_sign_and_zeros", one_variable("+016", "+00020"), {"--bitoffs-origin=0", "n.xml", "out.h"}, 0,
-     "", "", nullptr, nullptr, header_holds("#define ECAT_IN0_OL {20,16}"), 0},
-    {"bit_offs_with_letters", one_variable("16", "16x"), {"--bitoffs-origin=0", "n.xml", "out.h"}, 0, "",
-     kept(bit_offs_warning("16x", "is not a whole number") + left_out_one), nullptr, nullptr, listed_nothing, 0},
-    {"bit_offs_in_exponent_form", one_variable("16", "2.08e2"), {"--bitoffs-origin=0", "n.xml", "out.h"}, 0, "",
-     kept(bit_offs_warning("2.08e2", "is not a whole number") + left_out_one), nullptr, nullptr, listed_nothing, 0},
-    {"bit_offs_in_hexadecimal", one_variable("16", "0x10"), {"--bitoffs-origin=0", "n.xml", "out.h"}, 0, "",
-     kept(bit_offs_warning("0x10", "is not a whole number") + left_out_one), nullptr, nullptr, listed_nothing, 0},
-    {"bit_offs_with_a_blank_inside", one_variable("16", "1 6"), {"--bitoffs-origin=0", "n.xml", "out.h"}, 0, "",
-     kept(bit_offs_warning("1 6", "is not a whole number") + left_out_one), nullptr, nullptr, listed_nothing, 0},
-    {"bit_offs_out_of_range", one_variable("16", "99999999999999"), {"--bitoffs-origin=0", "n.xml", "out.h"}, 0, "",
-     kept(bit_offs_warning("99999999999999", "is outside the range of a 32-bit number") + left_out_one), nullptr,
-     nullptr, listed_nothing, 0},
+    {.name = "number_after_blanks",
+     .setup = one_variable("16", "         20"),
+     .args = {"--bitoffs-origin=0", "n.xml", "out.h"},
+     .status = 0,
+     .check = header_holds("#define ECAT_IN0_OL {20,16}")},
+    {.name = "number_on_a_line_of_its_own",
+     .setup = one_variable("\n    16\n  ", "\r\n\t20\r\n"),
+     .args = {"--bitoffs-origin=0", "n.xml", "out.h"},
+     .status = 0,
+     .check = header_holds("#define ECAT_IN0_OL {20,16}")},
+    {.name = "number_with_sign_and_zeros",
+     .setup = one_variable("+016", "+00020"),
+     .args = {"--bitoffs-origin=0", "n.xml", "out.h"},
+     .status = 0,
+     .check = header_holds("#define ECAT_IN0_OL {20,16}")},
+    {.name = "bit_offs_with_letters",
+     .setup = one_variable("16", "16x"),
+     .args = {"--bitoffs-origin=0", "n.xml", "out.h"},
+     .status = 0,
+     .err = kept(bit_offs_warning("16x", "is not a whole number") + left_out_one),
+     .check = listed_nothing},
+    {.name = "bit_offs_in_exponent_form",
+     .setup = one_variable("16", "2.08e2"),
+     .args = {"--bitoffs-origin=0", "n.xml", "out.h"},
+     .status = 0,
+     .err = kept(bit_offs_warning("2.08e2", "is not a whole number") + left_out_one),
+     .check = listed_nothing},
+    {.name = "bit_offs_in_hexadecimal",
+     .setup = one_variable("16", "0x10"),
+     .args = {"--bitoffs-origin=0", "n.xml", "out.h"},
+     .status = 0,
+     .err = kept(bit_offs_warning("0x10", "is not a whole number") + left_out_one),
+     .check = listed_nothing},
+    {.name = "bit_offs_with_a_blank_inside",
+     .setup = one_variable("16", "1 6"),
+     .args = {"--bitoffs-origin=0", "n.xml", "out.h"},
+     .status = 0,
+     .err = kept(bit_offs_warning("1 6", "is not a whole number") + left_out_one),
+     .check = listed_nothing},
+    {.name = "bit_offs_out_of_range",
+     .setup = one_variable("16", "99999999999999"),
+     .args = {"--bitoffs-origin=0", "n.xml", "out.h"},
+     .status = 0,
+     .err = kept(bit_offs_warning("99999999999999", "is outside the range of a 32-bit number") + left_out_one),
+     .check = listed_nothing},
     // Cut at the 1023 bytes that an element's text keeps: the message
     // shows its start.
-    {"bit_offs_longer_than_kept", one_variable("16", long_text), {"--bitoffs-origin=0", "n.xml", "out.h"}, 0, "",
-     kept(bit_offs_warning(std::string(40, '2') + "...", "is longer than 1023 bytes") + left_out_one), nullptr,
-     nullptr, listed_nothing, 0},
+    {.name = "bit_offs_longer_than_kept",
+     .setup = one_variable("16", long_text),
+     .args = {"--bitoffs-origin=0", "n.xml", "out.h"},
+     .status = 0,
+     .err = kept(bit_offs_warning(std::string(40, '2') + "...", "is longer than 1023 bytes") + left_out_one),
+     .check = listed_nothing},
     // Absent, empty and blank: left out and counted, without a line of
     // its own.
-    {"bit_offs_blank", one_variable("16", " \n "), {"--bitoffs-origin=0", "n.xml", "out.h"}, 0, "", left_out_one,
-     nullptr, nullptr, listed_nothing, 0},
-    {"bit_size_with_letters", one_variable("16x", "20"), {"--bitoffs-origin=0", "n.xml", "out.h"}, 0, "",
-     kept(bit_size_warning("16x", "is not a whole number")), nullptr, nullptr,
-     header_holds("#define ECAT_IN0_OL {20,}"), 0},
-    {"bit_size_zero", one_variable("0", "20"), {"--bitoffs-origin=0", "n.xml", "out.h"}, 0, "",
-     kept(bit_size_warning("0", "is below 1")), nullptr, nullptr, header_holds("#define ECAT_IN0_OL {20,}"), 0},
-    {"bit_size_negative", one_variable("-16", "20"), {"--bitoffs-origin=0", "n.xml", "out.h"}, 0, "",
-     kept(bit_size_warning("-16", "is below 1")), nullptr, nullptr, header_holds("#define ECAT_IN0_OL {20,}"), 0},
-    {"bit_size_blank", one_variable("  ", "20"), {"--bitoffs-origin=0", "n.xml", "out.h"}, 0, "", "", nullptr,
-     nullptr, header_holds("#define ECAT_IN0_OL {20,}"), 0},
+    {.name = "bit_offs_blank",
+     .setup = one_variable("16", " \n "),
+     .args = {"--bitoffs-origin=0", "n.xml", "out.h"},
+     .status = 0,
+     .err = left_out_one,
+     .check = listed_nothing},
+    {.name = "bit_size_with_letters",
+     .setup = one_variable("16x", "20"),
+     .args = {"--bitoffs-origin=0", "n.xml", "out.h"},
+     .status = 0,
+     .err = kept(bit_size_warning("16x", "is not a whole number")),
+     .check = header_holds("#define ECAT_IN0_OL {20,}")},
+    {.name = "bit_size_zero",
+     .setup = one_variable("0", "20"),
+     .args = {"--bitoffs-origin=0", "n.xml", "out.h"},
+     .status = 0,
+     .err = kept(bit_size_warning("0", "is below 1")),
+     .check = header_holds("#define ECAT_IN0_OL {20,}")},
+    {.name = "bit_size_negative",
+     .setup = one_variable("-16", "20"),
+     .args = {"--bitoffs-origin=0", "n.xml", "out.h"},
+     .status = 0,
+     .err = kept(bit_size_warning("-16", "is below 1")),
+     .check = header_holds("#define ECAT_IN0_OL {20,}")},
+    {.name = "bit_size_blank",
+     .setup = one_variable("  ", "20"),
+     .args = {"--bitoffs-origin=0", "n.xml", "out.h"},
+     .status = 0,
+     .check = header_holds("#define ECAT_IN0_OL {20,}")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Numbers, CliTable, ::testing::ValuesIn(number_cases), row_name);
@@ -89,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Numbers, CliTable, ::testing::ValuesIn(number_cases), r
 // cut before that character, in the string macros and in the lists: clang
 // rejects a literal that ends in half a character.
 const cli_case name_cases[] = {
-    {"names_cut_between_characters", R"sh(
+    {.name = "names_cut_between_characters",
+     .setup = R"sh(
 a=$(printf 'a%.0s' $(seq 1 62)); b=$(printf 'b%.0s' $(seq 1 61)); c=$(printf 'c%.0s' $(seq 1 60))
 {
   printf '<EtherCATConfig><Config><ProcessImage><Inputs>\n'
@@ -100,7 +151,9 @@ a=$(printf 'a%.0s' $(seq 1 62)); b=$(printf 'b%.0s' $(seq 1 61)); c=$(printf 'c%
 } >names.xml
 printf 'IN 0 0 1 %s\nIN 1 1 1 %s\nIN 2 2 1 %s\n' "$a" "$b" "$c" >names.expect
 )sh",
-     {"--names", "names.xml", "out.h"}, 0, "", "", nullptr, nullptr, R"sh(
+     .args = {"--names", "names.xml", "out.h"},
+     .status = 0,
+     .check = R"sh(
 printf 'IN 0 0 1 %s\nIN 1 1 1 %s\nIN 2 2 1 %s\n' "$(printf 'a%.0s' $(seq 1 62))" "$(printf 'b%.0s' $(seq 1 61))" \
   "$(printf 'c%.0s' $(seq 1 60))" | cmp - <(sed -n 's/^#define ECAT_IN\([0-9]\) "\(.*\)" $/IN \1 \1 1 \2/p' out.h)
 cat >use.c <<'C'
@@ -113,7 +166,7 @@ int main(void) { return names[0][0] != 'a'; }
 C
 clang -std=c11 -Wall -Wextra -Werror use.c -o use && ./use
 )sh",
-     linux_only},
+     .flags = linux_only},
 };
 
 INSTANTIATE_TEST_SUITE_P(Names, CliTable, ::testing::ValuesIn(name_cases), row_name);
@@ -127,84 +180,128 @@ const char still_absent[] = R"sh([ ! -e out.h ] && [ -z "$(ls -A | grep '^\.out\
 
 const char *with_old_header(const std::string &setup) { return kept(setup + " && " + old_header); }
 
-const char *numbers_document() {
-  return kept(std::string(one_variable("16x", "2.08e2")) + " && " + old_header);
-}
+const char *numbers_document() { return kept(std::string(one_variable("16x", "2.08e2")) + " && " + old_header); }
 
 const cli_case strict_failures[] = {
     // Each warning fails the run. The number warnings name the place.
-    {"strict_number_warnings", numbers_document(), {"--strict", "n.xml", "out.h"}, 255, "",
-     "n.xml:1:82: warning: input \"Drive.Status\": BitSize '16x' is not a whole number; the variable gets no length\n"
-     "n.xml:1:104: warning: input \"Drive.Status\": BitOffs '2.08e2' is not a whole number; the variable is left out\n"
-     "pidefgen: warning: 1 input variable left out: BitOffs missing or below 208"
-     " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0)\n"
-     "pidefgen: out.h not written: 3 warnings with --strict\n",
-     nullptr, nullptr, untouched, 0},
-    {"strict_header_still_absent", one_variable("16", "x"), {"--strict", "n.xml", "out.h"}, 255, "",
-     "n.xml:1:103: warning: input \"Drive.Status\": BitOffs 'x' is not a whole number; the variable is left out\n"
-     "pidefgen: warning: 1 input variable left out: BitOffs missing or below 208"
-     " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0)\n"
-     "pidefgen: out.h not written: 2 warnings with --strict\n",
-     nullptr, nullptr, still_absent, 0},
-    {"strict_left_out", old_header, {"$D/zero_based.xml", "out.h", "--strict"}, 255, "",
-     "pidefgen: warning: 3 input variables left out: BitOffs missing or below 208"
-     " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0)\n"
-     "pidefgen: warning: 1 output variable left out: BitOffs missing or below 208"
-     " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0)\n"
-     "pidefgen: out.h not written: 2 warnings with --strict\n",
-     nullptr, nullptr, untouched, 0},
-    {"strict_other_origin", old_header, {"--strict", "--bitoffs-origin=0", "$E/network.xml", "out.h"}, 255, "",
-     "pidefgen: warning: every variable in $E/network.xml is at BitOffs 208 or more: it may count BitOffs from 208\n"
-     "pidefgen: out.h not written: 1 warning with --strict\n",
-     nullptr, nullptr, untouched, 0},
-    {"strict_device_description", with_old_header("printf '<EtherCATInfo/>' >dev.xml"),
-     {"--strict", "dev.xml", "out.h"}, 255, "",
-     "pidefgen: warning: dev.xml is not a network configuration (root element EtherCATInfo)\n"
-     "pidefgen: out.h not written: 1 warning with --strict\n",
-     nullptr, nullptr, untouched, 0},
-    {"strict_encrypted", with_old_header("printf '<EncryptedEtherCATConfig/>' >enc.xml"),
-     {"--strict", "enc.xml", "out.h"}, 255, "",
-     "pidefgen: warning: enc.xml is encrypted; export the configuration unencrypted\n"
-     "pidefgen: out.h not written: 1 warning with --strict\n",
-     nullptr, nullptr, untouched, 0},
-    {"strict_no_process_image", with_old_header("printf '<EtherCATConfig><Config/></EtherCATConfig>' >net.xml"),
-     {"--strict", "net.xml", "out.h"}, 255, "",
-     "pidefgen: warning: no process image found in net.xml\npidefgen: out.h not written: 1 warning with --strict\n",
-     nullptr, nullptr, untouched, 0},
-    {"strict_name_collision", old_header, {"--strict", "--names", "$D/names.xml", "out.h"}, 255, "",
-     "pidefgen: warning: input 3 \"Axis 1.Status\" and input 4 \"Axis 1 Status\" both give the name "
-     "ECAT_IN_Axis_1_Status; neither gets names\npidefgen: out.h not written: 1 warning with --strict\n",
-     nullptr, nullptr, untouched, 0},
+    {.name = "strict_number_warnings",
+     .setup = numbers_document(),
+     .args = {"--strict", "n.xml", "out.h"},
+     .status = 255,
+     .err = "n.xml:1:82: warning: input \"Drive.Status\": BitSize '16x' is not a whole number; the variable gets no "
+            "length\n"
+            "n.xml:1:104: warning: input \"Drive.Status\": BitOffs '2.08e2' is not a whole number; the variable is "
+            "left out\n"
+            "pidefgen: warning: 1 input variable left out: BitOffs missing or below 208"
+            " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0)\n"
+            "pidefgen: out.h not written: 3 warnings with --strict\n",
+     .check = untouched},
+    {.name = "strict_header_still_absent",
+     .setup = one_variable("16", "x"),
+     .args = {"--strict", "n.xml", "out.h"},
+     .status = 255,
+     .err =
+         "n.xml:1:103: warning: input \"Drive.Status\": BitOffs 'x' is not a whole number; the variable is left out\n"
+         "pidefgen: warning: 1 input variable left out: BitOffs missing or below 208"
+         " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0)\n"
+         "pidefgen: out.h not written: 2 warnings with --strict\n",
+     .check = still_absent},
+    {.name = "strict_left_out",
+     .setup = old_header,
+     .args = {"$D/zero_based.xml", "out.h", "--strict"},
+     .status = 255,
+     .err = "pidefgen: warning: 3 input variables left out: BitOffs missing or below 208"
+            " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0)\n"
+            "pidefgen: warning: 1 output variable left out: BitOffs missing or below 208"
+            " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0)\n"
+            "pidefgen: out.h not written: 2 warnings with --strict\n",
+     .check = untouched},
+    {.name = "strict_other_origin",
+     .setup = old_header,
+     .args = {"--strict", "--bitoffs-origin=0", "$E/network.xml", "out.h"},
+     .status = 255,
+     .err = "pidefgen: warning: every variable in $E/network.xml is at BitOffs 208 or more: it may count BitOffs from "
+            "208\n"
+            "pidefgen: out.h not written: 1 warning with --strict\n",
+     .check = untouched},
+    {.name = "strict_device_description",
+     .setup = with_old_header("printf '<EtherCATInfo/>' >dev.xml"),
+     .args = {"--strict", "dev.xml", "out.h"},
+     .status = 255,
+     .err = "pidefgen: warning: dev.xml is not a network configuration (root element EtherCATInfo)\n"
+            "pidefgen: out.h not written: 1 warning with --strict\n",
+     .check = untouched},
+    {.name = "strict_encrypted",
+     .setup = with_old_header("printf '<EncryptedEtherCATConfig/>' >enc.xml"),
+     .args = {"--strict", "enc.xml", "out.h"},
+     .status = 255,
+     .err = "pidefgen: warning: enc.xml is encrypted; export the configuration unencrypted\n"
+            "pidefgen: out.h not written: 1 warning with --strict\n",
+     .check = untouched},
+    {.name = "strict_no_process_image",
+     .setup = with_old_header("printf '<EtherCATConfig><Config/></EtherCATConfig>' >net.xml"),
+     .args = {"--strict", "net.xml", "out.h"},
+     .status = 255,
+     .err =
+         "pidefgen: warning: no process image found in net.xml\npidefgen: out.h not written: 1 warning with --strict\n",
+     .check = untouched},
+    {.name = "strict_name_collision",
+     .setup = old_header,
+     .args = {"--strict", "--names", "$D/names.xml", "out.h"},
+     .status = 255,
+     .err = "pidefgen: warning: input 3 \"Axis 1.Status\" and input 4 \"Axis 1 Status\" both give the name "
+            "ECAT_IN_Axis_1_Status; neither gets names\npidefgen: out.h not written: 1 warning with --strict\n",
+     .check = untouched},
     // Variables inside elements nested too deep for the path are lost.
-    {"strict_path_messages",
-     with_old_header("printf '<EtherCATConfig><Config><ProcessImage><Inputs><Inputs><Inputs><Inputs>"
-                     "<Variable/></Inputs></Inputs></Inputs></Inputs></ProcessImage></Config></EtherCATConfig>' >n.xml"),
-     {"--strict", "n.xml", "out.h"}, 255, "path too long!!!\npath too short...\n",
-     "pidefgen: out.h not written: 2 warnings with --strict\n", nullptr, nullptr, untouched, 0},
+    {.name = "strict_path_messages",
+     .setup = with_old_header(
+         "printf '<EtherCATConfig><Config><ProcessImage><Inputs><Inputs><Inputs><Inputs>"
+         "<Variable/></Inputs></Inputs></Inputs></Inputs></ProcessImage></Config></EtherCATConfig>' >n.xml"),
+     .args = {"--strict", "n.xml", "out.h"},
+     .status = 255,
+     .out = "path too long!!!\npath too short...\n",
+     .err = "pidefgen: out.h not written: 2 warnings with --strict\n",
+     .check = untouched},
     // Every failure leaves the header alone too, in the form compilers use
     // for a parse error.
-    {"strict_parse_error", old_header, {"--strict", "$D/broken.xml", "out.h"}, 255, "",
-     "$D/broken.xml:7:15: error: mismatched tag\npidefgen: out.h not written: $D/broken.xml could not be read\n",
-     nullptr, nullptr, untouched, 0},
-    {"strict_missing_config", old_header, {"--strict", "none.xml", "out.h"}, 255, "",
-     "pidefgen: cannot open none.xml: No such file or directory\n"
-     "pidefgen: out.h not written: none.xml could not be read\n",
-     nullptr, nullptr, untouched, 0},
-    {"strict_config_is_directory", with_old_header("mkdir dir.xml"), {"--strict", "dir.xml", "out.h"}, 255, "",
-     "pidefgen: cannot read dir.xml: Is a directory\npidefgen: out.h not written: dir.xml could not be read\n",
-     nullptr, nullptr, untouched, 0,
-     "pidefgen: cannot open dir.xml: Permission denied\npidefgen: out.h not written: dir.xml could not be read\n"},
-    {"strict_out_of_memory", with_old_header(R"sh(
+    {.name = "strict_parse_error",
+     .setup = old_header,
+     .args = {"--strict", "$D/broken.xml", "out.h"},
+     .status = 255,
+     .err = "$D/broken.xml:7:15: error: mismatched tag\npidefgen: out.h not written: $D/broken.xml could not be read\n",
+     .check = untouched},
+    {.name = "strict_missing_config",
+     .setup = old_header,
+     .args = {"--strict", "none.xml", "out.h"},
+     .status = 255,
+     .err = "pidefgen: cannot open none.xml: No such file or directory\n"
+            "pidefgen: out.h not written: none.xml could not be read\n",
+     .check = untouched},
+    {.name = "strict_config_is_directory",
+     .setup = with_old_header("mkdir dir.xml"),
+     .args = {"--strict", "dir.xml", "out.h"},
+     .status = 255,
+     .err = "pidefgen: cannot read dir.xml: Is a directory\npidefgen: out.h not written: dir.xml could not be read\n",
+     .check = untouched,
+     .windows_err =
+         "pidefgen: cannot open dir.xml: Permission denied\npidefgen: out.h not written: dir.xml could not be read\n"},
+    {.name = "strict_out_of_memory",
+     .setup = with_old_header(R"sh(
 {
   printf '<EtherCATConfig><Config><ProcessImage><Inputs>\n'
   yes '<Variable><Name>v</Name><BitOffs>208</BitOffs></Variable>' | head -n 400000
   printf '</Inputs></ProcessImage></Config></EtherCATConfig>\n'
 } >big.xml)sh"),
-     {"--strict", "big.xml", "out.h"}, 255, "new alloc space error no room!!!\n", "", nullptr, nullptr, untouched,
-     limit_address_space},
-    {"strict_header_in_missing_directory", nullptr, {"--strict", "$E/network.xml", "missing/out.h"}, 255, "",
-     "pidefgen: cannot write missing/out.h: No such file or directory\n", nullptr, nullptr,
-     R"sh([ -z "$(ls -A)" ])sh", 0},
+     .args = {"--strict", "big.xml", "out.h"},
+     .status = 255,
+     .out = "new alloc space error no room!!!\n",
+     .check = untouched,
+     .flags = limit_address_space},
+    {.name = "strict_header_in_missing_directory",
+     .args = {"--strict", "$E/network.xml", "missing/out.h"},
+     .status = 255,
+     .err = "pidefgen: cannot write missing/out.h: No such file or directory\n",
+     .check = R"sh([ -z "$(ls -A)" ])sh"},
 };
 
 INSTANTIATE_TEST_SUITE_P(StrictFailures, CliTable, ::testing::ValuesIn(strict_failures), row_name);
@@ -212,29 +309,53 @@ INSTANTIATE_TEST_SUITE_P(StrictFailures, CliTable, ::testing::ValuesIn(strict_fa
 const cli_case strict_successes[] = {
     // A run without warning writes exactly the bytes of a plain run, and
     // a replaced header keeps its mode.
-    {"strict_replaces_the_header", R"sh(printf 'old\n' >out.h)sh", {"--strict", "$E/network.xml", "out.h"}, 0, "",
-     "", "$D/network.h", "$D/network.expect", R"sh([ -z "$(ls -A | grep '^\.out\.h\.')" ])sh", 0},
-    {"strict_keeps_the_mode", R"sh(printf 'old\n' >out.h && chmod 640 out.h)sh",
-     {"--strict", "$E/network.xml", "out.h"}, 0, "", "", "$D/network.h", nullptr,
-     R"sh([ "$(stat -c %a out.h)" = 640 ])sh", linux_only},
-    {"strict_with_names", nullptr, {"--strict", "--names", "$E/network.xml", "out.h"}, 0, "", "",
-     "$D/network_names.h", nullptr, nullptr, 0},
+    {.name = "strict_replaces_the_header",
+     .setup = R"sh(printf 'old\n' >out.h)sh",
+     .args = {"--strict", "$E/network.xml", "out.h"},
+     .status = 0,
+     .golden = "$D/network.h",
+     .expect = "$D/network.expect",
+     .check = R"sh([ -z "$(ls -A | grep '^\.out\.h\.')" ])sh"},
+    {.name = "strict_keeps_the_mode",
+     .setup = R"sh(printf 'old\n' >out.h && chmod 640 out.h)sh",
+     .args = {"--strict", "$E/network.xml", "out.h"},
+     .status = 0,
+     .golden = "$D/network.h",
+     .check = R"sh([ "$(stat -c %a out.h)" = 640 ])sh",
+     .flags = linux_only},
+    {.name = "strict_with_names",
+     .args = {"--strict", "--names", "$E/network.xml", "out.h"},
+     .status = 0,
+     .golden = "$D/network_names.h"},
     // A new header gets the mode a plain run gives it.
-    {"strict_new_header_mode", nullptr, {"--strict", "$E/network.xml", "out.h"}, 0, "", "", "$D/network.h", nullptr,
-     R"sh("$TOOL" "$E/network.xml" plain.h && [ "$(stat -c %a out.h)" = "$(stat -c %a plain.h)" ])sh", linux_only},
+    {.name = "strict_new_header_mode",
+     .args = {"--strict", "$E/network.xml", "out.h"},
+     .status = 0,
+     .golden = "$D/network.h",
+     .check = R"sh("$TOOL" "$E/network.xml" plain.h && [ "$(stat -c %a out.h)" = "$(stat -c %a plain.h)" ])sh",
+     .flags = linux_only},
     // Through a symbolic link, at the file it names, existing or not.
-    {"strict_through_a_link", R"sh(mkdir real && printf 'old\n' >real/a.h && ln -s real/a.h out.h)sh",
-     {"--strict", "$E/network.xml", "out.h"}, 0, "", "", nullptr, nullptr,
-     R"sh([ -L out.h ] && cmp real/a.h "$D/network.h" && [ -z "$(ls -A real | grep '^\.')" ])sh", linux_only},
-    {"strict_through_a_dangling_link", R"sh(mkdir real && ln -s real/new.h out.h)sh",
-     {"--strict", "$E/network.xml", "out.h"}, 0, "", "", nullptr, nullptr,
-     R"sh([ -L out.h ] && cmp real/new.h "$D/network.h")sh", linux_only},
+    {.name = "strict_through_a_link",
+     .setup = R"sh(mkdir real && printf 'old\n' >real/a.h && ln -s real/a.h out.h)sh",
+     .args = {"--strict", "$E/network.xml", "out.h"},
+     .status = 0,
+     .check = R"sh([ -L out.h ] && cmp real/a.h "$D/network.h" && [ -z "$(ls -A real | grep '^\.')" ])sh",
+     .flags = linux_only},
+    {.name = "strict_through_a_dangling_link",
+     .setup = R"sh(mkdir real && ln -s real/new.h out.h)sh",
+     .args = {"--strict", "$E/network.xml", "out.h"},
+     .status = 0,
+     .check = R"sh([ -L out.h ] && cmp real/new.h "$D/network.h")sh",
+     .flags = linux_only},
     // A pipe is written in place, and the XML guard does not read it: it
     // would wait for the pipe's reader, which waits for the header.
-    {"header_to_a_pipe", nullptr, {"--version"}, 0, "pidefgen " PIDEFGEN_VERSION "\n", "", nullptr, nullptr,
-     R"sh(timeout 20 "$TOOL" "$E/network.xml" /dev/stdout | cat >plain.h && cmp plain.h "$D/network.h" &&
+    {.name = "header_to_a_pipe",
+     .args = {"--version"},
+     .status = 0,
+     .out = "pidefgen " PIDEFGEN_VERSION "\n",
+     .check = R"sh(timeout 20 "$TOOL" "$E/network.xml" /dev/stdout | cat >plain.h && cmp plain.h "$D/network.h" &&
           timeout 20 "$TOOL" --strict "$E/network.xml" /dev/stdout | cat >strict.h && cmp strict.h "$D/network.h")sh",
-     linux_only},
+     .flags = linux_only},
 };
 
 INSTANTIATE_TEST_SUITE_P(StrictSuccesses, CliTable, ::testing::ValuesIn(strict_successes), row_name);
@@ -285,9 +406,9 @@ TEST(StrictTest, FailedWritesAndSignalsLeaveTheHeaderAlone) {
     if (at != 1 && at != writes / 2 && at != writes) continue;
     for (const char *signal : {"2", "15", "1"}) {
       SCOPED_TRACE(std::string("signal ") + signal);
-      run_outcome ended = run_program(program, args, work.path, 0,
-                                      {"PIDEFGEN_RAISE_AT_WRITE=" + std::to_string(at),
-                                       std::string("PIDEFGEN_RAISE_SIGNAL=") + signal});
+      run_outcome ended = run_program(
+          program, args, work.path, 0,
+          {"PIDEFGEN_RAISE_AT_WRITE=" + std::to_string(at), std::string("PIDEFGEN_RAISE_SIGNAL=") + signal});
       EXPECT_EQ(ended.status, 128 + std::stoi(signal));
       expect_untouched(work.path);
     }

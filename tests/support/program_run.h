@@ -54,19 +54,20 @@ extern const char usage_text[];
 extern const char help_options_text[];
 
 // One end-to-end case: a command line in a fresh work folder, and what
-// must come of it.
+// must come of it. A row names the fields it sets; the rest are empty and
+// not checked, but for the outputs, which must then be empty.
 struct cli_case {
-  const char *name;
-  const char *setup;  // a bash script run in the work folder first, or null
-  std::vector<std::string> args;
-  int status;
-  std::string out;
-  std::string err;
-  const char *golden;  // the file out.h must equal, or null
-  const char *expect;  // the expectation file out.h must hold for the compile check, or null
-  // A bash script that must succeed afterwards, or null; it sees the
-  // header as written, with CR LF line ends on Windows.
-  const char *check;
+  const char *name = nullptr;
+  const char *setup = nullptr;  // a bash script run in the work folder first
+  std::vector<std::string> args = {};
+  int status = 0;
+  std::string out = {};  // standard output, exactly
+  std::string err = {};  // standard error, exactly
+  const char *golden = nullptr;  // the file out.h must equal
+  const char *expect = nullptr;  // the expectation file out.h must hold for the compile check
+  // A bash script that must succeed afterwards; it sees the header as
+  // written, with CR LF line ends on Windows.
+  const char *check = nullptr;
   unsigned flags = 0;
   const char *windows_err = nullptr;  // standard error on Windows, where it differs
 };
