@@ -13,7 +13,6 @@ struct parser_free {
   void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
 };
 
-
 // One parse: the parser and the state its handlers share.
 struct document_parse {
   std::unique_ptr<XML_ParserStruct, parser_free> parser;
@@ -32,12 +31,10 @@ bool start_parse(document_parse *parse, const read_options &options, variable_li
   return true;
 }
 
-// Hands one piece to the parser. Returns false when the parse ended at an
-// error, which result then holds.
-bool parse_piece(document_parse *parse, const char *data, size_t size, bool is_final,
-                 read_result *result) {
+// Judges what the parser said of a piece. Returns false when the parse
+// ended at an error, which result then holds.
+bool piece_parsed(document_parse *parse, enum XML_Status status, read_result *result) {
   XML_Parser parser = parse->parser.get();
-  enum XML_Status status = XML_Parse(parser, data, static_cast<int>(size), is_final);
   if (parse->context.out_of_memory) {
     result->status = read_status::out_of_memory;
     return false;
@@ -56,6 +53,10 @@ bool parse_piece(document_parse *parse, const char *data, size_t size, bool is_f
   return false;
 }
 
+// Hands one piece to the parser, which copies it.
+bool parse_piece(document_parse *parse, const char *data, size_t size, bool is_final, read_result *result) {
+  return piece_parsed(parse, XML_Parse(parse->parser.get(), data, static_cast<int>(size), is_final), result);
+}
 
 // The result, with what the handlers noted of the document however the
 // reading ended.
@@ -84,18 +85,26 @@ read_result read_config_file(const char *path, const read_options &options, vari
     result.error_number = error_number_or_eio();
     return finish(&parse, result);
   }
-  char buffer[read_chunk_size];
+  // Read straight into the parser's own buffer: no copy, and no buffer of
+  // the reader's.
+  XML_Parser parser = parse.parser.get();
   for (;;) {
+    void *buffer = XML_GetBuffer(parser, read_chunk_size);
+    if (buffer == nullptr) {
+      result.status = read_status::out_of_memory;
+      return finish(&parse, result);
+    }
     errno = 0;
-    size_t count = std::fread(buffer, 1, sizeof buffer, file.get());
-    if (count < sizeof buffer && std::ferror(file.get())) {
+    size_t count = std::fread(buffer, 1, read_chunk_size, file.get());
+    if (count < read_chunk_size && std::ferror(file.get())) {
       // A cut document would otherwise be blamed on its syntax.
       result.status = read_status::read_failed;
       result.error_number = error_number_or_eio();
       return finish(&parse, result);
     }
-    bool is_final = count < sizeof buffer;
-    if (!parse_piece(&parse, buffer, count, is_final, &result) || is_final) return finish(&parse, result);
+    bool is_final = count < read_chunk_size;
+    enum XML_Status status = XML_ParseBuffer(parser, static_cast<int>(count), is_final);
+    if (!piece_parsed(&parse, status, &result) || is_final) return finish(&parse, result);
   }
 }
 
