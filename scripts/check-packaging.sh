@@ -17,7 +17,8 @@ cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMA
 cmake --build build-package -j 2 >/dev/null
 prefix=$work/prefix
 cmake --install build-package --prefix "$prefix" >/dev/null
-for file in bin/pidefgen share/man/man1/pidefgen.1 lib/cmake/pidefgen/pidefgen-config.cmake \
+for file in bin/pidefgen share/man/man1/pidefgen.1.gz share/doc/pidefgen/copyright share/doc/pidefgen/changelog.gz \
+  lib/cmake/pidefgen/pidefgen-config.cmake \
   lib/cmake/pidefgen/pidefgen-config-version.cmake lib/cmake/pidefgen/pidefgen-targets.cmake \
   lib/cmake/pidefgen/pidefgen-generate.cmake; do
   [ -e "$prefix/$file" ] || fail "the install tree lacks $file"
@@ -174,7 +175,15 @@ dpkg-deb -f "$work"/no-shlibdeps/pidefgen_*.deb Depends | grep -q libexpat1 ||
 dpkg-deb -x "$deb" "$work/unpacked"
 "$work/unpacked/usr/bin/pidefgen" examples/network.xml "$work/from-deb.h" || fail "the packaged program failed"
 cmp -s "$work/from-deb.h" tests/data/network.h || fail "the packaged program wrote another header"
-[ -f "$work/unpacked/usr/share/man/man1/pidefgen.1" ] || fail "the package lacks the man page"
+[ -f "$work/unpacked/usr/share/man/man1/pidefgen.1.gz" ] || fail "the package lacks the man page"
+cmp -s "$work/unpacked/usr/share/doc/pidefgen/copyright" packaging/debian/copyright || fail "the package lacks the copyright file"
+grep -q "Permission is hereby granted" LICENSE "$work/unpacked/usr/share/doc/pidefgen/copyright" ||
+  fail "the licence is not MIT"
+
+echo "-- lintian: no error and no warning"
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; fail "lintian reports errors or warnings"; }
+grep -E '^[EW]: ' "$work/lintian.log" && fail "lintian reports errors or warnings"
+echo "maintainer: $(dpkg-deb -f "$deb" Maintainer)"
 [ -f "$work/unpacked/usr/lib/cmake/pidefgen/pidefgen-config.cmake" ] || fail "the package lacks the CMake package"
 
 echo "packaging checks passed"

@@ -3,8 +3,8 @@
 # missing. Without an argument, what building the program needs. With
 # "test", also what the whole test run needs: GoogleTest, clang and its
 # fuzzer runtime, gcc for the C compile checks, valgrind, groff for the man
-# page, dpkg-dev for the Debian package, make and Ninja for the packaging
-# checks, and the MinGW-w64 cross compiler;
+# page, dpkg-dev and lintian for the Debian package, make and Ninja for the
+# packaging checks, and the MinGW-w64 cross compiler;
 # with "windows", what scripts/check-windows.sh needs: the cross compiler,
 # Wine, dpkg-dev for apt-get source, and what the end-to-end tests need,
 # all without recommended packages;
@@ -16,7 +16,7 @@ if [ "${1:-}" = windows ]; then
   packages="$packages make libgtest-dev gcc clang g++-mingw-w64-x86-64 wine64 dpkg-dev"
   recommends="--no-install-recommends"
 elif [ "${1:-}" = test ]; then
-  packages="$packages libgtest-dev gcc clang libclang-rt-dev valgrind util-linux groff-base dpkg-dev make ninja-build g++-mingw-w64-x86-64"
+  packages="$packages libgtest-dev gcc clang libclang-rt-dev valgrind util-linux groff-base dpkg-dev lintian make ninja-build g++-mingw-w64-x86-64"
 elif [ "${1:-}" = bench ]; then
   packages="$packages hyperfine time"
 fi

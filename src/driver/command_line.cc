@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <optional>
 
 // A number of bits: decimal digits only, from 0 to 2147483647.
 static bool parse_bits(const char *text, int32_t *bits) {
@@ -32,6 +33,24 @@ static bool take_bitoffs_origin(const char *value, command_line *line) {
   return true;
 }
 
+// Takes the value of --prefix; false after an error.
+static bool take_prefix(const char *value, command_line *line) {
+  const char *rule = "a letter, then letters, digits and single '_' between them";
+  if (value == nullptr) {
+    line->what = command::invalid;
+    line->error = std::string("--prefix needs a value: ") + rule;
+    return false;
+  }
+  std::optional<header_naming> naming = naming_for_prefix(value);
+  if (!naming) {
+    line->what = command::invalid;
+    line->error = std::string("invalid value for --prefix: '") + value + "' (" + rule + ")";
+    return false;
+  }
+  line->naming = *naming;
+  return true;
+}
+
 // Takes the option at argv[*at], and its value from the next argument
 // where it has one; false when the option decides the command.
 static bool take_option(int argc, char **argv, int *at, command_line *line) {
@@ -52,13 +71,19 @@ static bool take_option(int argc, char **argv, int *at, command_line *line) {
     line->strict = true;
     return true;
   }
-  const char option[] = "--bitoffs-origin";
-  if (std::strcmp(arg, option) == 0) {
-    ++*at;
-    return take_bitoffs_origin(*at < argc ? argv[*at] : nullptr, line);
+  // Options with a value: "--option=value" or "--option value".
+  const struct {
+    const char *name;
+    bool (*take)(const char *, command_line *);
+  } with_value[] = {{"--bitoffs-origin", take_bitoffs_origin}, {"--prefix", take_prefix}};
+  for (const auto &option : with_value) {
+    const size_t length = std::strlen(option.name);
+    if (std::strcmp(arg, option.name) == 0) {
+      ++*at;
+      return option.take(*at < argc ? argv[*at] : nullptr, line);
+    }
+    if (std::strncmp(arg, option.name, length) == 0 && arg[length] == '=') return option.take(arg + length + 1, line);
   }
-  if (std::strncmp(arg, option, sizeof option - 1) == 0 && arg[sizeof option - 1] == '=')
-    return take_bitoffs_origin(arg + sizeof option, line);
   line->what = command::unknown;
   line->error = std::string("unknown option ") + arg;
   return false;

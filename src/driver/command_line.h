@@ -7,6 +7,7 @@
 #include <string>
 
 #include "reader/read_options.h"
+#include "writer/header_naming.h"
 
 enum class command {
   generate,  // read config_path, write header_path
@@ -23,6 +24,7 @@ struct command_line {
   const char *header_path = nullptr;
   read_options reading;  // with_names: --names, the header also lists the variables by name
   bool strict = false;   // --strict: every warning fails the run, and the header is replaced whole or not at all
+  header_naming naming;  // --prefix: the names of the header's macros, objects and guard
   std::string error;  // the line for unknown and invalid, without "pidefgen: "
 };
 

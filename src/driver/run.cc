@@ -34,6 +34,8 @@ static const char options_text[] =
     "                         0 for a configuration that counts from the process image)\n"
     "  --names                also give every variable by name and by type, and list them all\n"
     "  --strict               fail on every warning, and replace the header whole or not at all\n"
+    "  --prefix=NAME          NAME instead of ECAT and ecat in the header's names, and the guard\n"
+    "                         NAME_PROCESS_IMAGE_H, so that two headers go into one program\n"
     "  -h, --help             print this help\n"
     "  --version              print the version\n"
     "  --                     end the options: every argument after it is a path\n"
@@ -167,7 +169,8 @@ void warn_collisions(const variable_list &list, const name_identifiers &names, r
             static_cast<long>(collision.first_number), c_literal(list.names[collision.first].name).c_str(),
             kind, static_cast<long>(collision.second_number),
             c_literal(list.names[collision.second].name).c_str(),
-            collision.kind == direction::input ? "ECAT_IN" : "ECAT_OUT", collision.identifier.c_str());
+            (messages->line.naming.upper + (collision.kind == direction::input ? "_IN" : "_OUT")).c_str(),
+            collision.identifier.c_str());
   }
 }
 
@@ -197,7 +200,7 @@ int finish_strict(const command_line &line, bool read_whole, const variable_list
                   const name_identifiers *names, run_messages *messages) {
   report_list(list, names, messages);
   if (read_whole && messages->warnings == 0) {
-    if (int error = replace_header_file(line.header_path, list, names)) {
+    if (int error = replace_header_file(line.header_path, list, names, line.naming)) {
       std::fprintf(stderr, "pidefgen: cannot write %s: %s\n", line.header_path, std::strerror(error));
       return -1;
     }
@@ -232,7 +235,7 @@ int generate(const command_line &line) {
   const name_identifiers *names_given = with_names ? &identifiers : nullptr;
   if (line.strict) return finish_strict(line, read_whole, list, names_given, &messages);
   // The header is written also after a failed read, with what was read.
-  if (int error = write_header_file(line.header_path, list, names_given)) {
+  if (int error = write_header_file(line.header_path, list, names_given, line.naming)) {
     std::fprintf(stderr, "pidefgen: cannot write %s: %s\n", line.header_path, std::strerror(error));
     return -1;
   }

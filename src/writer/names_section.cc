@@ -13,18 +13,18 @@ struct direction_text {
   int32_t count = 0;
 };
 
-void add_variable(direction_text *text, const process_variable &variable, const name_entry *entry,
-                  const std::string &identifier) {
+void add_variable(direction_text *text, const header_naming &naming, const process_variable &variable,
+                  const name_entry *entry, const std::string &identifier) {
   const bool input = variable.kind == direction::input;
   const std::string number = std::to_string(text->count++);
-  const std::string upper = input ? "ECAT_IN" : "ECAT_OUT";
+  const std::string upper = naming.upper + (input ? "_IN" : "_OUT");
+  const std::string lower = naming.lower + (input ? "_in" : "_out");
   const bool has_type = entry != nullptr && entry->has_data_type;
   const std::string type = has_type ? c_literal(entry->data_type) : "";
   if (!identifier.empty()) {
     const std::string named = upper + "_" + identifier;
     text->named += "#define " + named + "_OL " + upper + number + "_OL\n";
-    text->named += "#define " + std::string(input ? "ecat_in_" : "ecat_out_") + identifier + " " +
-                   (input ? "ecat_in" : "ecat_out") + number + "\n";
+    text->named += "#define " + lower + "_" + identifier + " " + lower + number + "\n";
     if (has_type) {
       text->named += "#define " + named + "_TYPE " + type + "\n";
       if (const char *c_type = c_type_of(entry->data_type, variable.has_bit_length, variable.bit_length))
@@ -37,26 +37,27 @@ void add_variable(direction_text *text, const process_variable &variable, const 
                    ") \\\n";
 }
 
-std::string direction_block(const direction_text &text, const char *kind, const char *list_macro) {
+std::string direction_block(const direction_text &text, const std::string &kind, const std::string &list_macro) {
   std::string entries = text.entries;
   // The last entry ends the macro.
   if (!entries.empty()) entries.erase(entries.size() - 3, 2);
-  return std::string("#define ") + kind + "_COUNT " + std::to_string(text.count) + "\n" + text.named +
+  return "#define " + kind + "_COUNT " + std::to_string(text.count) + "\n" + text.named +
          "#define " + list_macro + "(X)" + (entries.empty() ? "\n" : " \\\n" + entries);
 }
 
 }  // namespace
 
-std::string names_section(const variable_list &list, const name_identifiers &names) {
+std::string names_section(const variable_list &list, const name_identifiers &names, const header_naming &naming) {
   direction_text inputs, outputs;
   for (size_t i = 0; i < list.variables.size(); ++i) {
     const process_variable &variable = list.variables[i];
     const name_entry *entry = i < list.names.size() ? &list.names[i] : nullptr;
     const std::string no_identifier;
     const std::string &identifier = i < names.identifiers.size() ? names.identifiers[i] : no_identifier;
-    add_variable(variable.kind == direction::input ? &inputs : &outputs, variable, entry, identifier);
+    add_variable(variable.kind == direction::input ? &inputs : &outputs, naming, variable, entry, identifier);
   }
-  return "/*by name: ECAT_IN_<id>_OL, ecat_in_<id>, ECAT_IN_<id>_TYPE, ECAT_IN_<id>_CTYPE; OUT/out likewise*/\n" +
-         direction_block(inputs, "ECAT_IN", "ECAT_INPUTS") + "\n" +
-         direction_block(outputs, "ECAT_OUT", "ECAT_OUTPUTS") + "\n\n";
+  const std::string &upper = naming.upper;
+  return "/*by name: " + upper + "_IN_<id>_OL, " + naming.lower + "_in_<id>, " + upper + "_IN_<id>_TYPE, " + upper +
+         "_IN_<id>_CTYPE; OUT/out likewise*/\n" + direction_block(inputs, upper + "_IN", upper + "_INPUTS") + "\n" +
+         direction_block(outputs, upper + "_OUT", upper + "_OUTPUTS") + "\n\n";
 }

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "model/variable_list.h"
+#include "writer/header_naming.h"
 #include "writer/name_identifiers.h"
 
 // The section's text for a list read with names. Every line is a
 // macro, so nothing in it can be unused.
-std::string names_section(const variable_list &list, const name_identifiers &names);
+std::string names_section(const variable_list &list, const name_identifiers &names,
+                          const header_naming &naming = {});
 
 #endif

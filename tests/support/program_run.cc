@@ -98,6 +98,8 @@ const char help_options_text[] =
     "                         0 for a configuration that counts from the process image)\n"
     "  --names                also give every variable by name and by type, and list them all\n"
     "  --strict               fail on every warning, and replace the header whole or not at all\n"
+    "  --prefix=NAME          NAME instead of ECAT and ecat in the header's names, and the guard\n"
+    "                         NAME_PROCESS_IMAGE_H, so that two headers go into one program\n"
     "  -h, --help             print this help\n"
     "  --version              print the version\n"
     "  --                     end the options: every argument after it is a path\n"

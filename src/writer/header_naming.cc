@@ -1,0 +1,20 @@
+#include "writer/header_naming.h"
+
+static bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::optional<header_naming> naming_for_prefix(std::string_view name) {
+  if (name.empty() || !is_letter(name.front()) || name.back() == '_') return std::nullopt;
+  header_naming naming;
+  naming.upper.clear();
+  naming.lower.clear();
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (!is_letter(c) && !is_digit(c) && c != '_') return std::nullopt;
+    if (c == '_' && name[i - 1] == '_') return std::nullopt;
+    naming.upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    naming.lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  naming.guard = naming.upper + "_PROCESS_IMAGE_H";
+  return naming;
+}
