@@ -1,5 +1,6 @@
 # pidefgen_generate(<target> CONFIG <file.xml> HEADER <file.h>
-#                   [BITOFFS_ORIGIN <bits>] [NAMES] [LENIENT])
+#                   [BITOFFS_ORIGIN <bits>] [NAMES] [PREFIX <name>] [LENIENT]
+#                   [SCOPE PUBLIC|PRIVATE|INTERFACE] [OUT_VAR <variable>])
 #
 # Generates HEADER from the EtherCAT configuration CONFIG at build time with
 # the program pidefgen::pidefgen, makes <target> depend on it and adds the
@@ -8,7 +9,13 @@
 # under the current binary directory. BITOFFS_ORIGIN passes
 # --bitoffs-origin=<bits>: 0 for a configuration that counts BitOffs from
 # the start of the process image. NAMES passes --names: the header also
-# lists the variables by name and type. The program runs with --strict, so
+# lists the variables by name and type. PREFIX passes --prefix=<name>: the
+# header's names and guard for a program with two networks. SCOPE (PRIVATE
+# unless given) says how the header's folder is added to <target>'s include
+# directories; PUBLIC and INTERFACE add it for the build only, so that an
+# installed target exports no build path. OUT_VAR sets <variable> to the
+# header's full path. The header is added to <target>'s sources, so that
+# IDEs show it. The program runs with --strict, so
 # that every warning fails the build (a name collision of NAMES, variables
 # left out, a configuration that may count BitOffs otherwise), unless
 # LENIENT is given. The program runs again when the
@@ -20,7 +27,7 @@
 include_guard(GLOBAL)
 
 function(pidefgen_generate target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "NAMES;LENIENT" "CONFIG;HEADER;BITOFFS_ORIGIN" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NAMES;LENIENT" "CONFIG;HEADER;BITOFFS_ORIGIN;PREFIX;SCOPE;OUT_VAR" "")
   if(target STREQUAL "" OR target STREQUAL "CONFIG" OR target STREQUAL "HEADER")
     message(FATAL_ERROR "pidefgen_generate: the first argument must name a target: "
                         "pidefgen_generate(<target> CONFIG <file.xml> HEADER <file.h>)")
@@ -51,6 +58,21 @@ function(pidefgen_generate target)
   endif()
   if(arg_NAMES)
     list(APPEND options "--names")
+  endif()
+  if(DEFINED arg_PREFIX)
+    if(NOT arg_PREFIX MATCHES "^[A-Za-z]([A-Za-z0-9]|_[A-Za-z0-9])*$")
+      message(FATAL_ERROR "pidefgen_generate(${target}): PREFIX must be a letter, then letters, digits and "
+                          "single '_' between them, not '${arg_PREFIX}'")
+    endif()
+    list(APPEND options "--prefix=${arg_PREFIX}")
+  endif()
+  set(scope PRIVATE)
+  if(DEFINED arg_SCOPE)
+    if(NOT arg_SCOPE MATCHES "^(PUBLIC|PRIVATE|INTERFACE)$")
+      message(FATAL_ERROR "pidefgen_generate(${target}): SCOPE must be PUBLIC, PRIVATE or INTERFACE, "
+                          "not '${arg_SCOPE}'")
+    endif()
+    set(scope "${arg_SCOPE}")
   endif()
   if(NOT TARGET pidefgen::pidefgen)
     message(FATAL_ERROR "pidefgen_generate: the program pidefgen::pidefgen is not known; "
@@ -100,5 +122,20 @@ function(pidefgen_generate target)
     add_custom_target("${rule}" DEPENDS "${stamp}")
   endif()
   add_dependencies("${target}" "${rule}")
-  target_include_directories("${target}" PRIVATE "${header_dir}")
+  if(scope STREQUAL "PRIVATE")
+    target_include_directories("${target}" PRIVATE "${header_dir}")
+  else()
+    target_include_directories("${target}" ${scope} "$<BUILD_INTERFACE:${header_dir}>")
+  endif()
+  # Listed among the sources for IDEs; an INTERFACE library has no sources
+  # of its own to compile, and a header is not compiled anyway.
+  get_target_property(type "${target}" TYPE)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    # Generated in this directory's view too, where the rule lives in another.
+    set_source_files_properties("${header}" PROPERTIES GENERATED TRUE HEADER_FILE_ONLY TRUE)
+    target_sources("${target}" PRIVATE "${header}")
+  endif()
+  if(DEFINED arg_OUT_VAR)
+    set("${arg_OUT_VAR}" "${header}" PARENT_SCOPE)
+  endif()
 endfunction()

@@ -114,10 +114,46 @@ if generated_project collision tests/data/names.xml "NAMES"; then fail "a name c
 generated_project lenient tests/data/names.xml "NAMES LENIENT" || { cat "$work/build.log"; fail "LENIENT does not build"; }
 grep -q "^#define ECAT_INPUTS(X)" "$work/lenient/build/pi.h" || fail "LENIENT gave no names section"
 
+echo "-- a library exports the generated header to its users, and installs it"
+mkdir -p "$work/library/include"
+cp examples/network.xml "$work/library/net.xml"
+cat >"$work/library/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.20)
+project(library C)
+find_package(pidefgen 1.2 REQUIRED)
+add_library(machine STATIC machine.c)
+target_include_directories(machine PUBLIC "$<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>"
+                                          "$<INSTALL_INTERFACE:include>")
+pidefgen_generate(machine CONFIG net.xml HEADER generated/network.h SCOPE PUBLIC OUT_VAR network_header)
+add_executable(app app.c)
+target_link_libraries(app PRIVATE machine)
+get_target_property(sources machine SOURCES)
+if(NOT sources MATCHES "generated/network.h")
+  message(FATAL_ERROR "the header is not among the library's sources: ${sources}")
+endif()
+install(TARGETS machine EXPORT machine-targets ARCHIVE DESTINATION lib)
+install(FILES include/machine.h "${network_header}" DESTINATION include)
+install(EXPORT machine-targets DESTINATION lib/cmake/machine)
+CMAKE
+printf '#include "network.h"\nint machine_status_offset(void);\n' >"$work/library/include/machine.h"
+printf '#include "machine.h"\nint machine_status_offset(void) { return 16; }\n' >"$work/library/machine.c"
+printf '#include <stdio.h>\ntypedef struct { int offset; int length; } ECAT_OFF_LEN;\n#include "machine.h"\nint main(void) { ECAT_OFF_LEN status = ECAT_IN2_OL; printf("%%d %%d\\n", status.offset, machine_status_offset()); return 0; }\n' \
+  >"$work/library/app.c"
+sed -i '1i typedef struct { int offset; int length; } ECAT_OFF_LEN;' "$work/library/machine.c"
+cmake -S "$work/library" -B "$work/library/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null ||
+  fail "the library project does not configure"
+cmake --build "$work/library/build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "the library's user does not build"; }
+[ "$("$work/library/build/app")" = "16 16" ] || fail "the library's user reads another offset"
+cmake --install "$work/library/build" --prefix "$work/library/installed" >/dev/null
+[ -f "$work/library/installed/include/network.h" ] || fail "the generated header is not installed"
+grep -q "$work/library/build" "$work/library/installed/lib/cmake/machine/machine-targets.cmake" &&
+  fail "the installed library exports a build path"
+
 echo "-- wrong calls stop the configuration with a message"
 for call in "pidefgen_generate()" "pidefgen_generate(app HEADER x.h)" "pidefgen_generate(app CONFIG x.xml)" \
   "pidefgen_generate(nothing CONFIG x.xml HEADER x.h)" "pidefgen_generate(app CONFIG missing.xml HEADER x.h)" \
   "pidefgen_generate(app CONFIG main.c HEADER x.h BITOFFS_ORIGIN -1)" \
+  "pidefgen_generate(app CONFIG main.c HEADER x.h PREFIX a__b)" "pidefgen_generate(app CONFIG main.c HEADER x.h SCOPE OTHER)" \
   "pidefgen_generate(app CONFIG main.c HEADER x.h BITOFFS_ORIGIN 0)\npidefgen_generate(app CONFIG main.c HEADER x.h)"; do
   mkdir -p "$work/wrong"
   printf 'cmake_minimum_required(VERSION 3.20)\nproject(wrong C)\nfind_package(pidefgen REQUIRED)\nfile(WRITE ${CMAKE_BINARY_DIR}/main.c "int main(void){return 0;}")\nadd_executable(app ${CMAKE_BINARY_DIR}/main.c)\n'"$call"'\n' \
