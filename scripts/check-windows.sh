@@ -2,8 +2,10 @@
 # Builds the Windows program with MinGW-w64, against Expat built from
 # Debian's own source of the release that the Linux build links, and runs
 # it under Wine: the example configuration, and the end-to-end tables of
-# the test suite, which add the cases only Windows has. Leaves
-# build-windows/pidefgen.exe.
+# the test suite, which add the cases only Windows has, with the program
+# from the Windows package: a ZIP with the stripped program, its licence
+# and those of what it links statically. Leaves build-windows/pidefgen.exe
+# and build-windows/pidefgen-<version>-win64.zip.
 set -eu
 cd "$(dirname "$0")/.."
 top=$PWD
@@ -56,14 +58,39 @@ sed -i 's/^#define XML_DTD$/#define XML_DTD 1/' "$expat_build/expat_config.h"
 cmake --build "$expat_build" -j 2 >/dev/null
 cmake --install "$expat_build" >/dev/null
 
+echo "-- the licence texts that a statically linked program carries"
+notices=$deps/notices
+mkdir -p "$notices"
+cp "$deps/source/expat-$release/expat/COPYING" "$notices/expat-COPYING.txt"
+cp /usr/share/doc/mingw-w64-common/copyright "$notices/mingw-w64-runtime-copyright.txt"
+cp /usr/share/doc/gcc-mingw-w64-base/copyright "$notices/gcc-runtime-copyright.txt"
+printf 'pidefgen.exe is linked statically with Expat %s (Debian source revision %s).\r\n' "$release" "$fetched" \
+  >"$notices/EXPAT-REVISION.txt"
+
 echo "-- pidefgen.exe, linked statically"
 cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DEXPAT_INCLUDE_DIR="$deps/expat/include" -DEXPAT_LIBRARY="$deps/expat/lib/libexpat.a" \
-  -DCMAKE_CXX_FLAGS="-DXML_STATIC" -DCMAKE_EXE_LINKER_FLAGS="-static" >/dev/null
+  -DCMAKE_CXX_FLAGS="-DXML_STATIC" -DCMAKE_EXE_LINKER_FLAGS="-static" -DPIDEFGEN_NOTICES_DIR="$notices" >/dev/null
 cmake --build "$out" -j 2 >/dev/null
 exe=$out/pidefgen.exe
 dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ {print $3}' | sort | tr '\n' ' ')
 [ "$dlls" = "KERNEL32.dll msvcrt.dll " ] || fail "pidefgen.exe needs more than the system's DLLs: $dlls"
+
+echo "-- the Windows package: a ZIP with the stripped program and the licences"
+rm -f "$out"/pidefgen-*.zip
+(cd "$out" && cpack -G ZIP >/dev/null) || fail "cpack -G ZIP failed"
+zip=$(ls "$out"/pidefgen-*.zip)
+rm -rf "$deps/unzipped" && mkdir "$deps/unzipped"
+(cd "$deps/unzipped" && cmake -E tar xf "$zip") || fail "the ZIP does not unpack"
+packaged=$(find "$deps/unzipped" -mindepth 1 -maxdepth 1 -type d)
+for file in bin/pidefgen.exe LICENSE licenses/expat-COPYING.txt licenses/mingw-w64-runtime-copyright.txt \
+  licenses/gcc-runtime-copyright.txt licenses/EXPAT-REVISION.txt; do
+  [ -f "$packaged/$file" ] || fail "the ZIP lacks $file"
+done
+x86_64-w64-mingw32-objdump -h "$packaged/bin/pidefgen.exe" | grep -q '\.debug' && fail "the packaged program is not stripped"
+echo "$(basename "$zip"): $(stat -c %s "$zip") bytes; pidefgen.exe $(stat -c %s "$packaged/bin/pidefgen.exe") bytes stripped, $(stat -c %s "$exe") built"
+# What follows runs the program as the package ships it.
+exe=$packaged/bin/pidefgen.exe
 
 echo "-- the example under Wine"
 export WINEPREFIX=$deps/wine-prefix WINEDEBUG=-all
