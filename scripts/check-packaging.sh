@@ -46,6 +46,8 @@ check_consumer() {
     "$consumer/$program" >"$work/$program.out"
     diff -u examples/consumer/expected-output.txt "$work/$program.out" || fail "$program printed something else"
   done
+  "$consumer/control_loop" >"$work/control_loop.out"
+  diff -u examples/consumer/expected-control-loop.txt "$work/control_loop.out" || fail "control_loop printed something else"
 
   echo "-- $1: an unchanged configuration is not generated again"
   cmake --build "$consumer" >"$work/build.log" 2>&1
@@ -64,11 +66,17 @@ check_consumer() {
   grep -q "Generating" "$work/build.log" && fail "the header was generated again without a change"
 
   echo "-- $1: a changed process image is generated again and compiled"
-  sed -i 's/Servo Drive.Status word/Servo Drive.Statusword/' "$work/network.xml"
+  sed -i 's/Digital I\/O.Input 2/Digital I\/O.Input two/' "$work/network.xml"
   cmake --build "$consumer" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "the rebuild failed"; }
   grep -q "Generating generated/network.h" "$work/build.log" || fail "the changed configuration was not generated"
-  "$consumer/print_process_image_c" | grep -qx "input 2: Servo Drive.Statusword at bit 16, 16 bits" ||
+  "$consumer/print_process_image_c" | grep -qx "input 1: Digital I/O.Input two at bit 1, 1 bits" ||
     fail "the rebuilt program does not show the change"
+
+  echo "-- $1: a renamed variable that the control loop uses stops the build"
+  sed -i 's/Servo Drive.Status word/Servo Drive.Statusword/' "$work/network.xml"
+  if cmake --build "$consumer" >"$work/build.log" 2>&1; then fail "a renamed variable did not stop the build"; fi
+  grep -q "ecat_get_in_Servo_Drive_Status_word" "$work/build.log" || { cat "$work/build.log"; fail "the build failed for another reason"; }
+  sed -i 's/Servo Drive.Statusword/Servo Drive.Status word/' "$work/network.xml"
 
   echo "-- $1: a rebuilt program runs again"
   sleep 1

@@ -102,6 +102,16 @@ trap 'rm -rf "$work"' EXIT
 sed 's/$/\r/' tests/data/network.h | cmp -s - "$work/network.h" ||
   fail "the example's header is not the golden one with CR LF line ends"
 
+echo "-- the access functions under Wine"
+(cd "$work" && "$wine" "$exe" --strict --access --bitoffs-origin=0 "$top/tests/data/access.xml" access.h) ||
+  fail "pidefgen.exe --access failed"
+cp tests/access_check.c "$work/check.c"
+x86_64-w64-mingw32-gcc -std=c99 -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wcast-qual \
+  -Werror -O2 -static -o "$work/check.exe" "$work/check.c" || fail "MinGW does not compile access_check.c"
+result=$(cd "$work" && "$wine" check.exe | tr -d '\r' | tail -n 1)
+echo "$result"
+[[ "$result" =~ ^[0-9]+\ passed,\ 0\ failed$ ]] || fail "the access functions fail under Wine"
+
 echo "-- the end-to-end tables under Wine"
 cmake -S . -B build -DBUILD_TESTING=ON >/dev/null
 cmake --build build -j 2 --target pidefgen_cli_tests >/dev/null

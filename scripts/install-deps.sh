@@ -4,7 +4,9 @@
 # "test", also what the whole test run needs: GoogleTest, clang and its
 # fuzzer runtime, gcc for the C compile checks, valgrind, groff for the man
 # page, dpkg-dev and lintian for the Debian package, make and Ninja for the
-# packaging checks, and the MinGW-w64 cross compiler;
+# packaging checks, the MinGW-w64 cross compiler, and the s390x cross
+# compiler with qemu, which run the access functions on a big-endian
+# processor;
 # with "windows", what scripts/check-windows.sh needs: the cross compiler,
 # Wine, dpkg-dev for apt-get source, and what the end-to-end tests need,
 # all without recommended packages;
@@ -16,7 +18,7 @@ if [ "${1:-}" = windows ]; then
   packages="$packages make libgtest-dev gcc clang g++-mingw-w64-x86-64 wine64 dpkg-dev"
   recommends="--no-install-recommends"
 elif [ "${1:-}" = test ]; then
-  packages="$packages libgtest-dev gcc clang libclang-rt-dev valgrind util-linux groff-base dpkg-dev lintian make ninja-build g++-mingw-w64-x86-64"
+  packages="$packages libgtest-dev gcc clang libclang-rt-dev valgrind util-linux groff-base dpkg-dev lintian make ninja-build g++-mingw-w64-x86-64 gcc-s390x-linux-gnu qemu-user"
 elif [ "${1:-}" = bench ]; then
   packages="$packages hyperfine time"
 fi

@@ -248,6 +248,15 @@ echo "old header" >out.h
      .golden = "$D/names.h",
      .expect = "$D/names.expect",
      .check = R"sh(! grep -E "ECAT_IN_Axis_1_Status|ecat_in_Axis_1|ECAT_IN__" out.h)sh"},
+    // --access: variables whose names collide, or give no identifier,
+    // have no functions, and the run says why as --names does.
+    {.name = "access_without_identifiers",
+     .args = {"--access", "$D/names.xml", "out.h"},
+     .status = 0,
+     .err = "pidefgen: warning: input 3 \"Axis 1.Status\" and input 4 \"Axis 1 Status\" both give the name "
+            "ECAT_IN_Axis_1_Status; neither gets names\n",
+     .check = R"sh(grep -q '^static inline uint16_t ecat_get_in_Axis_2_Status_word(' out.h &&
+! grep -qE 'ecat_[gs]et_in_Axis_1_Status\b' out.h)sh"},
     // Quotes, backslashes, line ends, control bytes, trigraphs and UTF-8 in
     // names, and lengths that are not plain numbers.
     {.name = "hostile_names",

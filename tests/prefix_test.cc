@@ -61,6 +61,15 @@ grep -qx '#define line2_in_Servo_Drive_Status_word line2_in2' lf.h
 grep -q '^#define LINE2_INPUTS(X)' lf.h && grep -q '^#define LINE2_OUT_COUNT 3' lf.h
 ! grep -E 'ECAT_(IN|OUT)|ecat_|_XML_CODEGEN_H' lf.h
 )sh"},
+    // With --access too: the functions and every helper take the prefix.
+    {.name = "prefix_with_access",
+     .args = {"--prefix=line2", "--access", "$E/network.xml", "out.h"},
+     .status = 0,
+     .check = R"sh(tr -d "\r" <out.h >lf.h
+grep -q '^static inline uint16_t line2_get_in_Servo_Drive_Status_word(const void \*line2_pi_image) {$' lf.h
+grep -q '^#define LINE2_IN_IMAGE_BYTES 8$' lf.h && grep -q '^static inline uint64_t line2_pi_get(' lf.h
+! grep -E 'ECAT_(IN|OUT)|ecat_|_XML_CODEGEN_H' lf.h
+)sh"},
     // --prefix=ecat gives the names of a plain run, with a guard that is
     // not reserved.
     {.name = "prefix_ecat",

@@ -67,6 +67,11 @@ static bool take_option(int argc, char **argv, int *at, command_line *line) {
     line->reading.with_names = true;
     return true;
   }
+  if (std::strcmp(arg, "--access") == 0) {
+    line->access = true;
+    line->reading.with_names = true;
+    return true;
+  }
   if (std::strcmp(arg, "--strict") == 0) {
     line->strict = true;
     return true;

@@ -25,6 +25,7 @@ struct command_line {
   read_options reading;  // with_names: --names, the header also lists the variables by name
   bool strict = false;   // --strict: every warning fails the run, and the header is replaced whole or not at all
   header_naming naming;  // --prefix: the names of the header's macros, objects and guard
+  bool access = false;   // --access: typed get and set functions; implies --names
   std::string error;  // the line for unknown and invalid, without "pidefgen: "
 };
 

@@ -146,8 +146,7 @@ unsigned created_file_mode() {
 
 }  // namespace
 
-int replace_header_file(const char *path, const variable_list &list, const name_identifiers *names,
-                        const header_naming &naming) {
+int replace_header_file(const char *path, const variable_list &list, const header_content &content) {
   // What the path names in the end, links followed.
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
@@ -158,7 +157,7 @@ int replace_header_file(const char *path, const variable_list &list, const name_
     mode = static_cast<unsigned>(status.permissions() & fs::perms::mask);
   } else {
     // A device, a pipe, or what cannot be looked at: written in place.
-    return write_header_file(path, list, names, naming);
+    return write_header_file(path, list, content);
   }
   // The file to replace or create, where a link names it.
   const fs::path target = link_target(path);
@@ -166,7 +165,7 @@ int replace_header_file(const char *path, const variable_list &list, const name_
   errno = 0;
   FILE *file = create_temporary(target, mode, &temporary);
   if (file == nullptr) return error_number_or_eio();
-  if (int write_error = write_and_close_header(file, list, names, naming)) return write_error;
+  if (int write_error = write_and_close_header(file, list, content)) return write_error;
   fs::rename(temporary.path, target, error);
   if (error) return error.value();
   temporary.renamed = true;

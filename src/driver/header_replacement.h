@@ -5,8 +5,7 @@
 #define PIDEFGEN_DRIVER_HEADER_REPLACEMENT_H
 
 #include "model/variable_list.h"
-#include "writer/header_naming.h"
-#include "writer/name_identifiers.h"
+#include "writer/header_writer.h"
 
 // When path names a regular file or nothing yet, writes the header to a
 // temporary file in the same folder and renames it over the header once it
@@ -16,7 +15,6 @@
 // file gets; a replaced one keeps its mode. Any other path, such as a
 // device or a pipe, is written directly: renaming over it would replace
 // the device itself. Returns 0, or the system's error number.
-int replace_header_file(const char *path, const variable_list &list, const name_identifiers *names,
-                        const header_naming &naming);
+int replace_header_file(const char *path, const variable_list &list, const header_content &content);
 
 #endif

@@ -33,6 +33,8 @@ static const char options_text[] =
     "  --bitoffs-origin=BITS  the BitOffs value that becomes bit offset 0 (default 208;\n"
     "                         0 for a configuration that counts from the process image)\n"
     "  --names                also give every variable by name and by type, and list them all\n"
+    "  --access               also a typed get and set function for every named variable\n"
+    "                         (implies --names)\n"
     "  --strict               fail on every warning, and replace the header whole or not at all\n"
     "  --prefix=NAME          NAME instead of ECAT and ecat in the header's names, and the guard\n"
     "                         NAME_PROCESS_IMAGE_H, so that two headers go into one program\n"
@@ -197,10 +199,10 @@ void report_list(const variable_list &list, const name_identifiers *names, run_m
 // --strict: the header is written only after a run without error or
 // warning, and then whole or not at all.
 int finish_strict(const command_line &line, bool read_whole, const variable_list &list,
-                  const name_identifiers *names, run_messages *messages) {
-  report_list(list, names, messages);
+                  const header_content &content, run_messages *messages) {
+  report_list(list, content.names, messages);
   if (read_whole && messages->warnings == 0) {
-    if (int error = replace_header_file(line.header_path, list, names, line.naming)) {
+    if (int error = replace_header_file(line.header_path, list, content)) {
       std::fprintf(stderr, "pidefgen: cannot write %s: %s\n", line.header_path, std::strerror(error));
       return -1;
     }
@@ -229,17 +231,21 @@ int generate(const command_line &line) {
   report_number_problems(list, &messages);
   // Named before the header is opened, so that running out of memory here
   // leaves it alone too.
-  const bool with_names = line.reading.with_names;
   name_identifiers identifiers;
-  if (with_names) identifiers = name_variables(list);
-  const name_identifiers *names_given = with_names ? &identifiers : nullptr;
-  if (line.strict) return finish_strict(line, read_whole, list, names_given, &messages);
+  header_content content;
+  content.naming = line.naming;
+  content.access = line.access;
+  if (line.reading.with_names) {
+    identifiers = name_variables(list);
+    content.names = &identifiers;
+  }
+  if (line.strict) return finish_strict(line, read_whole, list, content, &messages);
   // The header is written also after a failed read, with what was read.
-  if (int error = write_header_file(line.header_path, list, names_given, line.naming)) {
+  if (int error = write_header_file(line.header_path, list, content)) {
     std::fprintf(stderr, "pidefgen: cannot write %s: %s\n", line.header_path, std::strerror(error));
     return -1;
   }
-  report_list(list, names_given, &messages);
+  report_list(list, content.names, &messages);
   return read_whole ? 0 : -1;
 }
 

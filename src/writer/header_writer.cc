@@ -1,6 +1,7 @@
 #include "writer/header_writer.h"
 
 #include "model/stdio_file.h"
+#include "writer/access_section.h"
 #include "writer/c_literal.h"
 #include "writer/names_section.h"
 
@@ -117,8 +118,8 @@ static int write_variable_group(FILE *file, const header_naming &naming, int32_t
   return write_bytes(file, group, static_cast<size_t>(out - group));
 }
 
-int write_header(FILE *file, const variable_list &list, const name_identifiers *names,
-                 const header_naming &naming) {
+int write_header(FILE *file, const variable_list &list, const header_content &content) {
+  const header_naming &naming = content.naming;
   errno = 0;
   const std::string prologue = header_prologue(naming);
   if (int error = write_bytes(file, prologue.data(), prologue.size())) return error;
@@ -131,9 +132,12 @@ int write_header(FILE *file, const variable_list &list, const name_identifiers *
     if (int error = write_variable_group(file, naming, number, variable, group.data())) return error;
     ++number;
   }
-  if (names != nullptr) {
-    const std::string section = names_section(list, *names, naming);
+  if (content.names != nullptr) {
+    const std::string section = names_section(list, *content.names, naming);
     if (int error = write_bytes(file, section.data(), section.size())) return error;
+    if (content.access) {
+      if (int error = write_access_section(file, list, *content.names, naming)) return error;
+    }
   }
   return write_bytes(file, header_epilogue, sizeof header_epilogue - 1);
 }
@@ -149,25 +153,23 @@ static FILE *open_header(const char *path) {
 
 enum { stream_buffer_size = 1 << 16 };
 
-int write_and_close_header(FILE *file, const variable_list &list, const name_identifiers *names,
-                           const header_naming &naming) {
+int write_and_close_header(FILE *file, const variable_list &list, const header_content &content) {
   // One write per 64 KB rather than per 4 KB for large headers; without
   // the memory, the stream's own buffer does. Declared first, it outlives
   // the stream, also when an exception closes the stream.
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[stream_buffer_size]);
   stdio_file owned(file);
   if (buffer != nullptr) std::setvbuf(file, buffer.get(), _IOFBF, stream_buffer_size);
-  int error = write_header(file, list, names, naming);
+  int error = write_header(file, list, content);
   // Buffered writes fail late: the close flushes them and must succeed too.
   errno = 0;
   if (std::fclose(owned.release()) != 0 && error == 0) error = error_number_or_eio();
   return error;
 }
 
-int write_header_file(const char *path, const variable_list &list, const name_identifiers *names,
-                      const header_naming &naming) {
+int write_header_file(const char *path, const variable_list &list, const header_content &content) {
   errno = 0;
   FILE *file = open_header(path);
   if (file == nullptr) return error_number_or_eio();
-  return write_and_close_header(file, list, names, naming);
+  return write_and_close_header(file, list, content);
 }

@@ -9,22 +9,26 @@
 #include "writer/header_naming.h"
 #include "writer/name_identifiers.h"
 
-// Writes the header for list to an open stream, named as naming says; with
-// names, the names section too, after the last group. Returns 0, or the system's error
-// number when a write failed.
-int write_header(FILE *file, const variable_list &list, const name_identifiers *names = nullptr,
-                 const header_naming &naming = {});
+// What a header holds besides the groups, and how it names things.
+struct header_content {
+  const name_identifiers *names = nullptr;  // the names section (--names)
+  bool access = false;                      // the access section (--access); needs names
+  header_naming naming;                     // --prefix
+};
+
+// Writes the header for list to an open stream, with the sections and
+// names that content gives. Returns 0, or the system's error number when a
+// write failed.
+int write_header(FILE *file, const variable_list &list, const header_content &content = {});
 
 // Writes the header as above to a stream opened for writing, and closes
 // the stream, also after a failure. Returns 0, or the system's error
 // number when a write or the close failed.
-int write_and_close_header(FILE *file, const variable_list &list, const name_identifiers *names = nullptr,
-                           const header_naming &naming = {});
+int write_and_close_header(FILE *file, const variable_list &list, const header_content &content = {});
 
 // Creates or truncates the header file and writes the header as above.
 // Returns 0, or the system's error number when the file could not be
 // opened, or a write or the close failed.
-int write_header_file(const char *path, const variable_list &list, const name_identifiers *names = nullptr,
-                      const header_naming &naming = {});
+int write_header_file(const char *path, const variable_list &list, const header_content &content = {});
 
 #endif

@@ -38,6 +38,16 @@ const char *c_type_of(std::string_view data_type, bool has_bit_length, int32_t b
   return nullptr;
 }
 
+access_type access_type_of(std::string_view data_type, bool has_data_type, int32_t bit_length) {
+  const char *known = has_data_type ? c_type_of(data_type, true, bit_length) : nullptr;
+  const std::string_view c_type = known != nullptr ? known : "";
+  if (c_type == "float" || c_type == "double") return {std::string(c_type), value_kind::real, bit_length};
+  if (c_type.substr(0, 3) == "int") return {std::string(c_type), value_kind::signed_integer, bit_length};
+  if (!c_type.empty() && bit_length == 1) return {std::string(c_type), value_kind::boolean, 8};
+  const int32_t width = bit_length <= 8 ? 8 : bit_length <= 16 ? 16 : bit_length <= 32 ? 32 : 64;
+  return {"uint" + std::to_string(width) + "_t", value_kind::unsigned_integer, width};
+}
+
 name_identifiers name_variables(const variable_list &list) {
   name_identifiers names;
   names.identifiers.resize(list.variables.size());

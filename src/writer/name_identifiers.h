@@ -19,6 +19,20 @@ std::string identifier_of(std::string_view name);
 // the type is not one of them or the length does not match it.
 const char *c_type_of(std::string_view data_type, bool has_bit_length, int32_t bit_length);
 
+// How the access functions carry a variable's value.
+enum class value_kind { unsigned_integer, signed_integer, boolean, real };
+
+struct access_type {
+  std::string c_type;  // the functions' value type
+  value_kind kind;
+  int32_t width;       // of the value type, in bits: 8, 16, 32 or 64
+};
+
+// The type of the access functions of a variable of 1 to 64 bits: its
+// C type where c_type_of gives one, else the smallest of uint8_t,
+// uint16_t, uint32_t and uint64_t that holds the bits.
+access_type access_type_of(std::string_view data_type, bool has_data_type, int32_t bit_length);
+
 // Two variables of one direction whose names give the same identifier:
 // neither gets names.
 struct name_collision {

@@ -97,6 +97,8 @@ const char help_options_text[] =
     "  --bitoffs-origin=BITS  the BitOffs value that becomes bit offset 0 (default 208;\n"
     "                         0 for a configuration that counts from the process image)\n"
     "  --names                also give every variable by name and by type, and list them all\n"
+    "  --access               also a typed get and set function for every named variable\n"
+    "                         (implies --names)\n"
     "  --strict               fail on every warning, and replace the header whole or not at all\n"
     "  --prefix=NAME          NAME instead of ECAT and ecat in the header's names, and the guard\n"
     "                         NAME_PROCESS_IMAGE_H, so that two headers go into one program\n"

@@ -182,7 +182,9 @@ std::string check_whole_run(const uint8_t *data, size_t size) {
     if (from_file.names.size() != from_file.variables.size()) return "names are missing";
     names = name_variables(from_file);
   }
-  int error = write_header(memory, from_file, options.with_names ? &names : nullptr);
+  header_content content;
+  if (options.with_names) content.names = &names;
+  int error = write_header(memory, from_file, content);
   std::fclose(memory);
   std::string header_text(header, length);
   std::free(header);

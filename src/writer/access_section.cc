@@ -1,0 +1,197 @@
+#include "writer/access_section.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+#include "model/stdio_file.h"
+
+namespace {
+
+// The section's fixed part, written with "ecat_pi" replaced by the prefix's
+// own. The standard headers are included outside the header's extern "C"
+// block. The loads and stores of whole bytes are written out for each
+// width, which gcc and clang both turn into one load or store; the bit
+// routines take any offset and 1 to 64 bits, and never shift a value by
+// its width or more.
+const char access_helpers[] =
+    "/*access: ecat_get_in_<id>(image) and ecat_set_in_<id>(image, value); OUT/out likewise. A variable's\n"
+    "  value is its BitSize bits from its bit offset, least significant first: bit k of the image is\n"
+    "  bit k % 8 of byte k / 8, so multi-byte values are little-endian on every host.*/\n"
+    "#ifdef __cplusplus\n"
+    "}\n"
+    "#endif\n"
+    "#include <stdint.h>\n"
+    "#include <string.h>\n"
+    "#ifndef __cplusplus\n"
+    "#include <stdbool.h>\n"
+    "#endif\n"
+    "#ifdef __cplusplus\n"
+    "extern \"C\" {\n"
+    "#endif\n"
+    "static inline uint8_t ecat_pi_load8(const unsigned char *ecat_pi_p) { return ecat_pi_p[0]; }\n"
+    "static inline uint16_t ecat_pi_load16(const unsigned char *ecat_pi_p) {\n"
+    "  return (uint16_t)((unsigned)ecat_pi_p[0] | (unsigned)ecat_pi_p[1] << 8);\n"
+    "}\n"
+    "static inline uint32_t ecat_pi_load32(const unsigned char *ecat_pi_p) {\n"
+    "  return (uint32_t)ecat_pi_p[0] | (uint32_t)ecat_pi_p[1] << 8 | (uint32_t)ecat_pi_p[2] << 16 |\n"
+    "         (uint32_t)ecat_pi_p[3] << 24;\n"
+    "}\n"
+    "static inline uint64_t ecat_pi_load64(const unsigned char *ecat_pi_p) {\n"
+    "  return (uint64_t)ecat_pi_p[0] | (uint64_t)ecat_pi_p[1] << 8 | (uint64_t)ecat_pi_p[2] << 16 |\n"
+    "         (uint64_t)ecat_pi_p[3] << 24 | (uint64_t)ecat_pi_p[4] << 32 | (uint64_t)ecat_pi_p[5] << 40 |\n"
+    "         (uint64_t)ecat_pi_p[6] << 48 | (uint64_t)ecat_pi_p[7] << 56;\n"
+    "}\n"
+    "static inline void ecat_pi_store8(unsigned char *ecat_pi_p, uint8_t ecat_pi_v) { ecat_pi_p[0] = ecat_pi_v; }\n"
+    "static inline void ecat_pi_store16(unsigned char *ecat_pi_p, uint16_t ecat_pi_v) {\n"
+    "  ecat_pi_p[0] = (unsigned char)ecat_pi_v;\n"
+    "  ecat_pi_p[1] = (unsigned char)(ecat_pi_v >> 8);\n"
+    "}\n"
+    "static inline void ecat_pi_store32(unsigned char *ecat_pi_p, uint32_t ecat_pi_v) {\n"
+    "  ecat_pi_p[0] = (unsigned char)ecat_pi_v;\n"
+    "  ecat_pi_p[1] = (unsigned char)(ecat_pi_v >> 8);\n"
+    "  ecat_pi_p[2] = (unsigned char)(ecat_pi_v >> 16);\n"
+    "  ecat_pi_p[3] = (unsigned char)(ecat_pi_v >> 24);\n"
+    "}\n"
+    "static inline void ecat_pi_store64(unsigned char *ecat_pi_p, uint64_t ecat_pi_v) {\n"
+    "  ecat_pi_p[0] = (unsigned char)ecat_pi_v;\n"
+    "  ecat_pi_p[1] = (unsigned char)(ecat_pi_v >> 8);\n"
+    "  ecat_pi_p[2] = (unsigned char)(ecat_pi_v >> 16);\n"
+    "  ecat_pi_p[3] = (unsigned char)(ecat_pi_v >> 24);\n"
+    "  ecat_pi_p[4] = (unsigned char)(ecat_pi_v >> 32);\n"
+    "  ecat_pi_p[5] = (unsigned char)(ecat_pi_v >> 40);\n"
+    "  ecat_pi_p[6] = (unsigned char)(ecat_pi_v >> 48);\n"
+    "  ecat_pi_p[7] = (unsigned char)(ecat_pi_v >> 56);\n"
+    "}\n"
+    "/* ecat_pi_bits (1 to 64) bits from bit ecat_pi_offset: up to 9 bytes. */\n"
+    "static inline uint64_t ecat_pi_get(const unsigned char *ecat_pi_p, uint32_t ecat_pi_offset,\n"
+    "                                   unsigned ecat_pi_bits) {\n"
+    "  const unsigned char *ecat_pi_at = ecat_pi_p + ecat_pi_offset / 8u;\n"
+    "  const unsigned ecat_pi_shift = ecat_pi_offset % 8u;\n"
+    "  const unsigned ecat_pi_bytes = (ecat_pi_shift + ecat_pi_bits + 7u) / 8u;\n"
+    "  uint64_t ecat_pi_v = 0;\n"
+    "  unsigned ecat_pi_i;\n"
+    "  for (ecat_pi_i = 0; ecat_pi_i < ecat_pi_bytes && ecat_pi_i < 8u; ++ecat_pi_i)\n"
+    "    ecat_pi_v |= (uint64_t)ecat_pi_at[ecat_pi_i] << (8u * ecat_pi_i);\n"
+    "  ecat_pi_v >>= ecat_pi_shift;\n"
+    "  /* A ninth byte only when the shift is 1 to 7. */\n"
+    "  if (ecat_pi_bytes > 8u) ecat_pi_v |= (uint64_t)ecat_pi_at[8] << (64u - ecat_pi_shift);\n"
+    "  if (ecat_pi_bits < 64u) ecat_pi_v &= ((uint64_t)1 << ecat_pi_bits) - 1u;\n"
+    "  return ecat_pi_v;\n"
+    "}\n"
+    "/* Writes the low ecat_pi_bits bits of ecat_pi_v and no other bit. */\n"
+    "static inline void ecat_pi_set(unsigned char *ecat_pi_p, uint32_t ecat_pi_offset, unsigned ecat_pi_bits,\n"
+    "                               uint64_t ecat_pi_v) {\n"
+    "  unsigned char *ecat_pi_at = ecat_pi_p + ecat_pi_offset / 8u;\n"
+    "  unsigned ecat_pi_bit = ecat_pi_offset % 8u;\n"
+    "  unsigned ecat_pi_done = 0;\n"
+    "  while (ecat_pi_done < ecat_pi_bits) {\n"
+    "    unsigned ecat_pi_n = 8u - ecat_pi_bit;\n"
+    "    if (ecat_pi_n > ecat_pi_bits - ecat_pi_done) ecat_pi_n = ecat_pi_bits - ecat_pi_done;\n"
+    "    const unsigned ecat_pi_mask = ((1u << ecat_pi_n) - 1u) << ecat_pi_bit;\n"
+    "    const unsigned ecat_pi_part = (unsigned)(ecat_pi_v >> ecat_pi_done) << ecat_pi_bit;\n"
+    "    *ecat_pi_at = (unsigned char)(((unsigned)*ecat_pi_at & ~ecat_pi_mask) | (ecat_pi_part & ecat_pi_mask));\n"
+    "    ecat_pi_done += ecat_pi_n;\n"
+    "    ecat_pi_bit = 0;\n"
+    "    ++ecat_pi_at;\n"
+    "  }\n"
+    "}\n";
+
+std::string replaced(std::string text, const std::string &from, const std::string &to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// The expression that reads the variable's bits as an unsigned value of
+// the type's width; whole bytes of exactly that width take one load.
+std::string raw_read(const process_variable &variable, const access_type &type, const std::string &pi) {
+  const int32_t bits = variable.bit_length;
+  const std::string image = "(const unsigned char *)" + pi + "_image";
+  const std::string unsigned_type = "uint" + std::to_string(type.width) + "_t";
+  if (variable.bit_offset % 8 == 0 && bits == type.width)
+    return pi + "_load" + std::to_string(bits) + "(" + image + " + " + std::to_string(variable.bit_offset / 8) + ")";
+  return "(" + unsigned_type + ")" + pi + "_get(" + image + ", " + std::to_string(variable.bit_offset) + "u, " +
+         std::to_string(bits) + "u)";
+}
+
+// The statement that writes the unsigned value raw to the variable's bits.
+std::string raw_write(const process_variable &variable, const access_type &type, const std::string &pi,
+                      const std::string &raw) {
+  const int32_t bits = variable.bit_length;
+  const std::string image = "(unsigned char *)" + pi + "_image";
+  if (variable.bit_offset % 8 == 0 && bits == type.width)
+    return pi + "_store" + std::to_string(bits) + "(" + image + " + " + std::to_string(variable.bit_offset / 8) +
+           ", " + raw + ");";
+  return pi + "_set(" + image + ", " + std::to_string(variable.bit_offset) + "u, " + std::to_string(bits) +
+         "u, (uint64_t)" + raw + ");";
+}
+
+// The getter and the setter of one variable.
+std::string functions_of(const process_variable &variable, const name_entry &entry, const std::string &identifier,
+                         const header_naming &naming) {
+  const access_type type = access_type_of(entry.data_type, entry.has_data_type, variable.bit_length);
+  const std::string pi = naming.lower + "_pi";
+  const std::string name = (variable.kind == direction::input ? "_in_" : "_out_") + identifier;
+  const std::string unsigned_type = "uint" + std::to_string(type.width) + "_t";
+  const std::string read = raw_read(variable, type, pi);
+  const bool by_bytes = type.kind == value_kind::signed_integer || type.kind == value_kind::real;
+  std::string text = "static inline " + type.c_type + " " + naming.lower + "_get" + name + "(const void *" + pi +
+                     "_image) {\n";
+  if (by_bytes) {
+    // The same bits as a signed or floating value, without punning.
+    text += "  const " + unsigned_type + " " + pi + "_raw = " + read + ";\n  " + type.c_type + " " + pi +
+            "_value;\n  memcpy(&" + pi + "_value, &" + pi + "_raw, sizeof " + pi + "_value);\n  return " + pi +
+            "_value;\n";
+  } else {
+    text += "  return " + read + ";\n";
+  }
+  const std::string value_type = type.kind == value_kind::boolean ? "bool" : type.c_type;
+  text += "}\nstatic inline void " + naming.lower + "_set" + name + "(void *" + pi + "_image, " + value_type + " " +
+          pi + "_value) {\n";
+  if (by_bytes) {
+    text += "  " + unsigned_type + " " + pi + "_raw;\n  memcpy(&" + pi + "_raw, &" + pi + "_value, sizeof " + pi +
+            "_raw);\n  " + raw_write(variable, type, pi, pi + "_raw") + "\n";
+  } else if (type.kind == value_kind::boolean) {
+    text += "  " + raw_write(variable, type, pi, "(" + pi + "_value ? 1u : 0u)") + "\n";
+  } else {
+    text += "  " + raw_write(variable, type, pi, pi + "_value") + "\n";
+  }
+  return text + "}\n";
+}
+
+// The smallest byte count that holds every variable of a direction that
+// has a length.
+std::string image_bytes(const variable_list &list, direction kind) {
+  int64_t end = 0;
+  for (const process_variable &variable : list.variables)
+    if (variable.kind == kind && variable.has_bit_length && variable.bit_length >= 1)
+      end = std::max(end, int64_t{variable.bit_offset} + variable.bit_length);
+  return std::to_string((end + 7) / 8);
+}
+
+int write_text(FILE *file, const std::string &text) {
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), file) == text.size()) return 0;
+  return error_number_or_eio();
+}
+
+}  // namespace
+
+int write_access_section(FILE *file, const variable_list &list, const name_identifiers &names,
+                         const header_naming &naming) {
+  std::string helpers = replaced(access_helpers, "ecat_pi", naming.lower + "_pi");
+  helpers = replaced(helpers, "ecat_get_in_", naming.lower + "_get_in_");
+  helpers = replaced(helpers, "ecat_set_in_", naming.lower + "_set_in_");
+  helpers += "#define " + naming.upper + "_IN_IMAGE_BYTES " + image_bytes(list, direction::input) + "\n#define " +
+             naming.upper + "_OUT_IMAGE_BYTES " + image_bytes(list, direction::output) + "\n";
+  if (int error = write_text(file, helpers)) return error;
+  for (size_t i = 0; i < list.variables.size() && i < list.names.size() && i < names.identifiers.size(); ++i) {
+    const process_variable &variable = list.variables[i];
+    const std::string &identifier = names.identifiers[i];
+    if (identifier.empty() || !variable.has_bit_length || variable.bit_length < 1 || variable.bit_length > 64)
+      continue;
+    if (int error = write_text(file, functions_of(variable, list.names[i], identifier, naming))) return error;
+  }
+  return write_text(file, "\n");
+}

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Checks the access functions of --access end to end: generates the header
+# of tests/data/access.xml, checks which variables have functions and that
+# every other name of the section is the header's own, compiles the header
+# with nothing before it but ECAT_OFF_LEN, and builds and runs
+# access_check.c as C99, C11, C++11 and C++17 with gcc and clang under
+# strict warnings, under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and for a big-endian processor (s390x, under qemu), which must give the
+# same results.
+#
+# Usage: access_check.sh <pidefgen> <source dir>
+set -eu
+tool=$1
+source=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+fail() {
+  echo "access_check: $*" >&2
+  exit 1
+}
+
+"$tool" --strict --access --bitoffs-origin=0 "$source/tests/data/access.xml" access.h || fail "pidefgen failed"
+cp "$source/tests/access_check.c" check.c
+cp check.c check.cc
+
+# Functions for every named variable of 1 to 64 bits, and none for 72 bits
+# or without BitSize.
+[ "$(grep -c '^static inline .* ecat_get_\(in\|out\)_' access.h)" = 28 ] || fail "not 28 getters"
+[ "$(grep -c '^static inline void ecat_set_\(in\|out\)_' access.h)" = 28 ] || fail "not 28 setters"
+grep -q 'ecat_[gs]et_in_In_\(Big\|No_size\)' access.h && fail "functions for a variable of 72 bits or without BitSize"
+
+# Every name the section uses, besides the functions, the image sizes, the
+# language's and the standard headers', starts with ecat_pi_.
+sed -n '/^\/\*access:/,$p' access.h | sed '1,/\*\//d' | sed 's:/\*.*\*/::g' | grep -v '^#include' |
+  grep -oE '[A-Za-z_][A-Za-z0-9_]*' | sort -u |
+  grep -vE '^(ecat_pi_.*|ecat_[gs]et_(in|out)_.*|ECAT_(IN|OUT)_IMAGE_BYTES|u?int(8|16|32|64)_t|memcpy|bool|static|inline|const|void|unsigned|char|return|if|for|while|sizeof|float|double|extern|C|ifdef|ifndef|endif|define|__cplusplus|u)$' \
+    >stray.txt || true
+[ -s stray.txt ] && fail "names that are not the header's own: $(tr '\n' ' ' <stray.txt)"
+
+flags="-Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wcast-qual -Werror"
+printf '%s\n' 'typedef struct { int bit_offset; int bit_length; } ECAT_OFF_LEN;' \
+  '#pragma GCC diagnostic push' '#pragma GCC diagnostic ignored "-Wunused-variable"' \
+  '#pragma GCC diagnostic ignored "-Wmissing-field-initializers"' '#include "access.h"' \
+  '#pragma GCC diagnostic pop' >alone.c
+cp alone.c alone.cc
+for mode in "gcc -std=c99 .c" "gcc -std=c11 .c" "g++ -std=c++11 .cc" "g++ -std=c++17 .cc" \
+  "clang -std=c99 .c" "clang -std=c11 .c" "clang++ -std=c++11 .cc" "clang++ -std=c++17 .cc"; do
+  set -- $mode
+  # shellcheck disable=SC2086
+  $1 $2 $flags -c -o alone.o "alone$3" || fail "$1 $2 does not compile the header alone"
+  # shellcheck disable=SC2086
+  $1 $2 $flags -O2 -o check "check$3" || fail "$1 $2 does not compile access_check"
+  ./check >result.txt || { cat result.txt; fail "$1 $2: the functions give other values"; }
+done
+tail -n 1 result.txt
+cp result.txt native.txt
+
+clang -std=c11 -O1 -g -fsanitize=address,undefined -fno-sanitize-recover=all -o sanitized check.c ||
+  fail "no sanitizer build"
+./sanitized >result.txt 2>sanitizer.txt || { cat result.txt sanitizer.txt; fail "a sanitizer report"; }
+cmp -s result.txt native.txt || fail "the sanitized build gives other results"
+
+# Big-endian: the same results under qemu.
+command -v s390x-linux-gnu-gcc >/dev/null && command -v qemu-s390x >/dev/null ||
+  fail "s390x-linux-gnu-gcc and qemu-s390x are needed (scripts/install-deps.sh test)"
+s390x-linux-gnu-gcc -std=c99 $flags -O2 -static -o check-s390x check.c || fail "s390x-linux-gnu-gcc does not compile it"
+qemu-s390x ./check-s390x >result.txt || { cat result.txt; fail "the functions give other values on s390x"; }
+cmp -s result.txt native.txt || fail "s390x gives other results"
+echo "access functions: the same results on x86-64, under the sanitizers and on s390x"
