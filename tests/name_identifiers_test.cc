@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "support/test_support.h"
@@ -94,9 +96,21 @@ TEST(NameVariablesTest, UsesTheWholeName) {
   EXPECT_TRUE(names.collisions.empty());
 }
 
+// The section as written to a stream.
+std::string names_section_text(const variable_list &list) {
+  char *bytes = nullptr;
+  size_t size = 0;
+  FILE *memory = open_memstream(&bytes, &size);
+  EXPECT_EQ(write_names_section(memory, list, name_variables(list)), 0);
+  std::fclose(memory);
+  std::string text(bytes, size);
+  std::free(bytes);
+  return text;
+}
+
 TEST(NamesSectionTest, EmptyArgumentsForMissingLengthAndType) {
   variable_list list = list_of({{input("v", 5, -1), "v"}});
-  EXPECT_EQ(names_section(list, name_variables(list)),
+  EXPECT_EQ(names_section_text(list),
             "/*by name: ECAT_IN_<id>_OL, ecat_in_<id>, ECAT_IN_<id>_TYPE, ECAT_IN_<id>_CTYPE; OUT/out likewise*/\n"
             "#define ECAT_IN_COUNT 1\n"
             "#define ECAT_IN_v_OL ECAT_IN0_OL\n"

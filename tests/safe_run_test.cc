@@ -188,9 +188,9 @@ const cli_case strict_failures[] = {
      .setup = numbers_document(),
      .args = {"--strict", "n.xml", "out.h"},
      .status = 255,
-     .err = "n.xml:1:82: warning: input \"Drive.Status\": BitSize '16x' is not a whole number; the variable gets no "
+     .err = "n.xml:1:94: warning: input \"Drive.Status\": BitSize '16x' is not a whole number; the variable gets no "
             "length\n"
-            "n.xml:1:104: warning: input \"Drive.Status\": BitOffs '2.08e2' is not a whole number; the variable is "
+            "n.xml:1:119: warning: input \"Drive.Status\": BitOffs '2.08e2' is not a whole number; the variable is "
             "left out\n"
             "pidefgen: warning: 1 input variable left out: BitOffs missing or below 208"
             " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0)\n"
@@ -201,7 +201,7 @@ const cli_case strict_failures[] = {
      .args = {"--strict", "n.xml", "out.h"},
      .status = 255,
      .err =
-         "n.xml:1:103: warning: input \"Drive.Status\": BitOffs 'x' is not a whole number; the variable is left out\n"
+         "n.xml:1:113: warning: input \"Drive.Status\": BitOffs 'x' is not a whole number; the variable is left out\n"
          "pidefgen: warning: 1 input variable left out: BitOffs missing or below 208"
          " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0)\n"
          "pidefgen: out.h not written: 2 warnings with --strict\n",

@@ -66,7 +66,7 @@ struct number_problem {
   number_fault fault;
   std::string name;      // the variable's whole Name text
   std::string text;      // the element's text as kept, at most 1023 bytes
-  unsigned long line;    // of the element's start tag, from 1; 0 when unknown
+  unsigned long line;    // of the element's end tag, from 1; 0 when unknown
   unsigned long column;  // from 1
 };
 

@@ -17,7 +17,6 @@ void begin_parse(parse_context *context, XML_Parser parser, const read_options &
   context->path_notices.clear();
   clear_path(&context->path);
   clear_fields(&context->fields);
-  context->number_start = {0, 0};
   context->text[0] = '\0';
   context->text_length = 0;
   context->text_cut = false;
@@ -159,10 +158,8 @@ void start_in_process_image(parse_context *context, const char *name, element ki
   if (!context->in_variable) return;
   if (kind == element::name) context->in_name = true;
   if (kind == element::data_type) context->in_data_type = true;
-  if (kind == element::bit_size || kind == element::bit_offs) {
-    (kind == element::bit_size ? context->in_bit_size : context->in_bit_offs) = true;
-    context->number_start = current_position(*context);
-  }
+  if (kind == element::bit_size) context->in_bit_size = true;
+  if (kind == element::bit_offs) context->in_bit_offs = true;
 }
 
 // An end tag on the road out of the process image; true when it was one.
@@ -214,10 +211,14 @@ void end_field(parse_context *context, element kind) {
     capture_data_type(fields, text, length);
   } else if (kind == element::bit_size && context->in_bit_size) {
     context->in_bit_size = false;
-    capture_bit_size(fields, text, length, context->text_cut, context->number_start);
+    capture_bit_size(fields, text, length, context->text_cut);
+    // Asked only for a number that is reported: Expat counts the lines
+    // from its last answer, which would cost on every variable.
+    if (is_reported(fields->bit_size, number_field::bit_size)) fields->bit_size.where = current_position(*context);
   } else if (kind == element::bit_offs && context->in_bit_offs) {
     context->in_bit_offs = false;
-    capture_bit_offs(fields, text, length, context->text_cut, context->number_start);
+    capture_bit_offs(fields, text, length, context->text_cut);
+    if (is_reported(fields->bit_offs, number_field::bit_offs)) fields->bit_offs.where = current_position(*context);
   }
 }
 

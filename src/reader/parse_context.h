@@ -60,7 +60,6 @@ struct parse_context {
   std::vector<path_notice> path_notices;
   element_path path;
   variable_fields fields;   // of the Variable being read
-  text_position number_start;  // of the BitSize or BitOffs being read
   // The character data since the last start tag, or since the last end tag
   // inside the process image, cut at text_buffer_size - 1 bytes; text_cut
   // says that bytes were dropped.

@@ -57,10 +57,9 @@ void capture_data_type(variable_fields *fields, const char *text, int32_t length
   fields->data_type.assign(text, static_cast<size_t>(length));
 }
 
-static void capture_number(captured_number *number, const char *text, int32_t length, bool cut,
-                           text_position where) {
+static void capture_number(captured_number *number, const char *text, int32_t length, bool cut) {
   number->number = read_whole_number(text, static_cast<size_t>(length), cut);
-  number->where = where;
+  number->where = {0, 0};
   // Kept for a report only: a number below 1 is no BitSize.
   if (number->number.reading == number_reading::number && number->number.value >= 1)
     number->text.clear();
@@ -68,12 +67,12 @@ static void capture_number(captured_number *number, const char *text, int32_t le
     number->text.assign(text, static_cast<size_t>(length));
 }
 
-void capture_bit_size(variable_fields *fields, const char *text, int32_t length, bool cut, text_position where) {
-  capture_number(&fields->bit_size, text, length, cut, where);
+void capture_bit_size(variable_fields *fields, const char *text, int32_t length, bool cut) {
+  capture_number(&fields->bit_size, text, length, cut);
 }
 
-void capture_bit_offs(variable_fields *fields, const char *text, int32_t length, bool cut, text_position where) {
-  capture_number(&fields->bit_offs, text, length, cut, where);
+void capture_bit_offs(variable_fields *fields, const char *text, int32_t length, bool cut) {
+  capture_number(&fields->bit_offs, text, length, cut);
 }
 
 // The fault of a captured number, or none when it is a number or absent.
@@ -89,6 +88,8 @@ static std::optional<number_fault> fault_of(const captured_number &number, numbe
   }
   return std::nullopt;
 }
+
+bool is_reported(const captured_number &number, number_field field) { return fault_of(number, field).has_value(); }
 
 static void note_problem(direction kind, number_field field, const captured_number &number,
                          const variable_fields &fields, variable_list *list) {

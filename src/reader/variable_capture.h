@@ -41,7 +41,7 @@ struct text_position {
 struct captured_number {
   whole_number number;
   std::string text;
-  text_position where;
+  text_position where;  // of the element's end, for a number that is reported
 };
 
 struct variable_fields {
@@ -52,6 +52,10 @@ struct variable_fields {
   captured_number bit_offs;
 };
 
+// Whether a captured BitSize or BitOffs is reported as no number: any text
+// but an absent or blank one that is no number, and a BitSize below 1.
+bool is_reported(const captured_number &number, number_field field);
+
 // a - b, saturated to the int32 range.
 int32_t subtract_saturated(int32_t a, int32_t b);
 
@@ -59,12 +63,12 @@ int32_t subtract_saturated(int32_t a, int32_t b);
 void clear_fields(variable_fields *fields);
 
 // Stores the text of a Name, DataType, BitSize or BitOffs element. For the
-// numbers, cut says that the element's text was longer than what was kept,
-// and where gives the element's start.
+// numbers, cut says that the element's text was longer than what was kept;
+// the caller sets where for a number that is reported.
 void capture_name(variable_fields *fields, const char *text, int32_t length);
 void capture_data_type(variable_fields *fields, const char *text, int32_t length);
-void capture_bit_size(variable_fields *fields, const char *text, int32_t length, bool cut, text_position where);
-void capture_bit_offs(variable_fields *fields, const char *text, int32_t length, bool cut, text_position where);
+void capture_bit_size(variable_fields *fields, const char *text, int32_t length, bool cut);
+void capture_bit_offs(variable_fields *fields, const char *text, int32_t length, bool cut);
 
 // At the end of a Variable or ByteSize: the fields become an entry of the
 // list when kind names a direction, and are emptied in any case. The

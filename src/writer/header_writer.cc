@@ -133,8 +133,7 @@ int write_header(FILE *file, const variable_list &list, const header_content &co
     ++number;
   }
   if (content.names != nullptr) {
-    const std::string section = names_section(list, *content.names, naming);
-    if (int error = write_bytes(file, section.data(), section.size())) return error;
+    if (int error = write_names_section(file, list, *content.names, naming)) return error;
     if (content.access) {
       if (int error = write_access_section(file, list, *content.names, naming)) return error;
     }

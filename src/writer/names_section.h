@@ -3,15 +3,16 @@
 #ifndef PIDEFGEN_WRITER_NAMES_SECTION_H
 #define PIDEFGEN_WRITER_NAMES_SECTION_H
 
-#include <string>
+#include <cstdio>
 
 #include "model/variable_list.h"
 #include "writer/header_naming.h"
 #include "writer/name_identifiers.h"
 
-// The section's text for a list read with names. Every line is a
-// macro, so nothing in it can be unused.
-std::string names_section(const variable_list &list, const name_identifiers &names,
-                          const header_naming &naming = {});
+// Writes the section for a list read with names, as it is formatted, to
+// file. Every line is a macro, so nothing in it can be unused. Returns 0,
+// or the system's error number when a write failed.
+int write_names_section(FILE *file, const variable_list &list, const name_identifiers &names,
+                        const header_naming &naming = {});
 
 #endif
