@@ -10,10 +10,11 @@ namespace {
 
 // The section's fixed part, written with "ecat_pi" replaced by the prefix's
 // own. The standard headers are included outside the header's extern "C"
-// block. The loads and stores of whole bytes are written out for each
-// width, which gcc and clang both turn into one load or store; the bit
-// routines take any offset and 1 to 64 bits, and never shift a value by
-// its width or more.
+// block. Whole bytes of a type's width are copied with memcpy on a
+// little-endian host, which every compiler makes one load or store even in
+// long functions, and assembled byte by byte elsewhere; the bit routines
+// take any offset and 1 to 64 bits, and never shift a value by its width
+// or more.
 const char access_helpers[] =
     "/*access: ecat_get_in_<id>(image) and ecat_set_in_<id>(image, value); OUT/out likewise. A variable's\n"
     "  value is its BitSize bits from its bit offset, least significant first: bit k of the image is\n"
@@ -29,6 +30,42 @@ const char access_helpers[] =
     "#ifdef __cplusplus\n"
     "extern \"C\" {\n"
     "#endif\n"
+    "#if defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__\n"
+    "/* The image's byte order is the host's: whole bytes are copied. */\n"
+    "static inline uint8_t ecat_pi_load8(const unsigned char *ecat_pi_p) {\n"
+    "  uint8_t ecat_pi_v;\n"
+    "  memcpy(&ecat_pi_v, ecat_pi_p, sizeof ecat_pi_v);\n"
+    "  return ecat_pi_v;\n"
+    "}\n"
+    "static inline void ecat_pi_store8(unsigned char *ecat_pi_p, uint8_t ecat_pi_v) {\n"
+    "  memcpy(ecat_pi_p, &ecat_pi_v, sizeof ecat_pi_v);\n"
+    "}\n"
+    "static inline uint16_t ecat_pi_load16(const unsigned char *ecat_pi_p) {\n"
+    "  uint16_t ecat_pi_v;\n"
+    "  memcpy(&ecat_pi_v, ecat_pi_p, sizeof ecat_pi_v);\n"
+    "  return ecat_pi_v;\n"
+    "}\n"
+    "static inline void ecat_pi_store16(unsigned char *ecat_pi_p, uint16_t ecat_pi_v) {\n"
+    "  memcpy(ecat_pi_p, &ecat_pi_v, sizeof ecat_pi_v);\n"
+    "}\n"
+    "static inline uint32_t ecat_pi_load32(const unsigned char *ecat_pi_p) {\n"
+    "  uint32_t ecat_pi_v;\n"
+    "  memcpy(&ecat_pi_v, ecat_pi_p, sizeof ecat_pi_v);\n"
+    "  return ecat_pi_v;\n"
+    "}\n"
+    "static inline void ecat_pi_store32(unsigned char *ecat_pi_p, uint32_t ecat_pi_v) {\n"
+    "  memcpy(ecat_pi_p, &ecat_pi_v, sizeof ecat_pi_v);\n"
+    "}\n"
+    "static inline uint64_t ecat_pi_load64(const unsigned char *ecat_pi_p) {\n"
+    "  uint64_t ecat_pi_v;\n"
+    "  memcpy(&ecat_pi_v, ecat_pi_p, sizeof ecat_pi_v);\n"
+    "  return ecat_pi_v;\n"
+    "}\n"
+    "static inline void ecat_pi_store64(unsigned char *ecat_pi_p, uint64_t ecat_pi_v) {\n"
+    "  memcpy(ecat_pi_p, &ecat_pi_v, sizeof ecat_pi_v);\n"
+    "}\n"
+    "#else\n"
+    "/* Any other byte order: the bytes one by one, least significant first. */\n"
     "static inline uint8_t ecat_pi_load8(const unsigned char *ecat_pi_p) { return ecat_pi_p[0]; }\n"
     "static inline uint16_t ecat_pi_load16(const unsigned char *ecat_pi_p) {\n"
     "  return (uint16_t)((unsigned)ecat_pi_p[0] | (unsigned)ecat_pi_p[1] << 8);\n"
@@ -63,6 +100,7 @@ const char access_helpers[] =
     "  ecat_pi_p[6] = (unsigned char)(ecat_pi_v >> 48);\n"
     "  ecat_pi_p[7] = (unsigned char)(ecat_pi_v >> 56);\n"
     "}\n"
+    "#endif\n"
     "/* ecat_pi_bits (1 to 64) bits from bit ecat_pi_offset: up to 9 bytes. */\n"
     "static inline uint64_t ecat_pi_get(const unsigned char *ecat_pi_p, uint32_t ecat_pi_offset,\n"
     "                                   unsigned ecat_pi_bits) {\n"
