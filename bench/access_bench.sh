@@ -146,14 +146,16 @@ echo "| variables | header MB, --names | compile s, --names | header MB, --acces
 echo "|---|---|---|---|---|"
 for doc in small large; do
   if [ $doc = small ]; then
-    per_direction=200 section Inputs >/dev/null
+    # Counted from the process image, as the image above.
+    origin=--bitoffs-origin=0
     { echo '<EtherCATConfig><Config><ProcessImage>'; per_direction=200; section Inputs; section Outputs
       echo '</ProcessImage></Config></EtherCATConfig>'; } >"$work/$doc.xml"
   else
+    origin=--bitoffs-origin=208
     build-bench/bench/make_config 100 100000 >"$work/$doc.xml"
   fi
-  "$tool" --names "$work/$doc.xml" "$work/$doc-names.h"
-  "$tool" --access "$work/$doc.xml" "$work/$doc-access.h"
+  "$tool" --strict $origin --names "$work/$doc.xml" "$work/$doc-names.h"
+  "$tool" --strict $origin --access "$work/$doc.xml" "$work/$doc-access.h"
   for variant in names access; do cat "$work/prelude.h" "$work/$doc-$variant.h" >"$work/$doc-$variant-all.h"; done
   listed=$(grep -cE '^#define ECAT_(IN|OUT)[0-9]+ ' "$work/$doc-names.h")
   printf '| %d | %.1f | %s | %.1f | %s |\n' "$listed" \
