@@ -4,6 +4,8 @@
 # several runs, their ratio, the tool's throughput, and the peak resident
 # memory of each. It only measures; it never fails because of a time.
 #
+# Then the same for --names and --access against a plain run.
+#
 # Usage: bench/run.sh [runs]   (default 15 runs per program and document)
 set -eu
 cd "$(dirname "$0")/.."
@@ -88,3 +90,18 @@ echo
 awk -v small="$(median "$work/1.times")" -v large="$(median "$work/2.times")" 'BEGIN {
   printf "Read loop alone on the 100mb document: 512-byte chunks %.3f s, 64 KB chunks %.3f s (medians); 512-byte chunks cost %.1f %% more.\n",
     small, large, 100 * (small / large - 1) }'
+
+# What --names and --access cost: 20,000 variables and nothing else (10,000
+# inputs and 10,000 outputs, names of about 25 bytes), against a plain run.
+build-bench/bench/make_config 0 20000 >"$work/names.xml"
+plain="$tool $work/names.xml $work/plain.h"
+echo
+echo "| run on 20,000 variables | header MB | median s | vs plain | peak MB | extra bytes per variable |"
+echo "|---|---|---|---|---|---|"
+plain_kb=$(peak_kb $plain)
+for option in "" --names --access; do
+  alternate "$plain" "$tool $option $work/names.xml $work/option.h"
+  awk -v o="${option:-plain}" -v b="$(stat -c %s "$work/option.h")" -v t="$(median "$work/2.times")" \
+    -v p="$(median "$work/1.times")" -v k="$(peak_kb "$tool" $option "$work/names.xml" "$work/option.h")" -v pk="$plain_kb" 'BEGIN {
+    printf "| %s | %.1f | %.3f | %.2f | %.1f | %.0f |\n", o, b / 1048576, t, t / p, k / 1024, (k - pk) * 1024 / 20000 }'
+done
