@@ -15,16 +15,21 @@ const char prefix_rule[] = " (a letter, then letters, digits and single '_' betw
 
 // Two headers with two prefixes and every section, included in one C and
 // one C++ file compiled as the compile check compiles, and a program that
-// reads a variable through each. Their names never meet: every macro and
-// object one defines is unknown to the other.
+// reads a variable through each. Their names never meet: every macro,
+// object and function one defines, helpers included, is unknown to the
+// other.
 const char two_headers[] = R"sh(
-"$TOOL" --strict --names --prefix=NetA "$E/network.xml" a.h
-"$TOOL" --strict --names --prefix net_b --bitoffs-origin=0 "$D/zero_based.xml" b.h
-defined() { { grep -oE '^#define [A-Za-z_0-9]+' "$1" | cut -d' ' -f2; grep -oE 'ECAT_OFF_LEN [a-z_0-9]+' "$1" | cut -d' ' -f2; } | sort -u; }
+"$TOOL" --strict --access --prefix=NetA "$E/network.xml" a.h
+"$TOOL" --strict --access --prefix net_b --bitoffs-origin=0 "$D/zero_based.xml" b.h
+defined() {
+  { grep -oE '^#define [A-Za-z_0-9]+' "$1" | cut -d' ' -f2; grep -oE 'ECAT_OFF_LEN [a-z_0-9]+' "$1" | cut -d' ' -f2
+    grep -oE '^static inline [a-z_0-9 ]+ \*?[A-Za-z_0-9]+\(' "$1" | grep -oE '[A-Za-z_0-9]+\($' | tr -d '('; } | sort -u
+}
 defined a.h >a.names
 defined b.h >b.names
 [ -z "$(comm -12 a.names b.names)" ]
 [ "$(grep -c . a.names)" -gt 20 ] && [ "$(grep -c . b.names)" -gt 20 ]
+grep -qx neta_pi_get a.names && grep -qx net_b_pi_get b.names && grep -qx neta_get_in_Servo_Drive_Status_word a.names
 cat >two.c <<'C'
 #include <stdio.h>
 typedef struct { int offset; int length; } ECAT_OFF_LEN;
@@ -33,8 +38,12 @@ typedef struct { int offset; int length; } ECAT_OFF_LEN;
 int main(void) {
   ECAT_OFF_LEN status = NETA_IN_Servo_Drive_Status_word_OL;
   ECAT_OFF_LEN counter = net_b_in_In_C;
-  printf("%d %d %d %d %d %d\n", status.offset, status.length, counter.offset, counter.length,
-         NETA_IN_COUNT, NET_B_OUT_COUNT);
+  unsigned char image[NETA_IN_IMAGE_BYTES + NET_B_IN_IMAGE_BYTES] = {0};
+  neta_set_in_Servo_Drive_Status_word(image, 16);
+  net_b_set_in_In_C(image + NETA_IN_IMAGE_BYTES, 16);
+  printf("%d %d %d %d %d %d %d %d\n", status.offset, status.length, counter.offset, counter.length,
+         NETA_IN_COUNT, NET_B_OUT_COUNT, neta_get_in_Servo_Drive_Status_word(image),
+         net_b_get_in_In_C(image + NETA_IN_IMAGE_BYTES));
   return 0;
 }
 C
@@ -43,7 +52,7 @@ for compile in "gcc -std=c99 two.c" "gcc -std=c11 two.c" "g++ -std=c++11 two.cc"
     "clang -std=c11 two.c" "clang++ -std=c++17 two.cc"; do
   set -- $compile
   $1 $2 -Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-unused-variable -o two "$3"
-  [ "$(./two)" = "16 16 16 16 4 1" ]
+  [ "$(./two)" = "16 16 16 16 4 1 16 16" ]
 done
 )sh";
 
