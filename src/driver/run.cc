@@ -77,10 +77,8 @@ struct run_messages {
 // A text of the configuration as a message shows it: control bytes
 // escaped, and cut at a character boundary after about 40 bytes.
 std::string shown(std::string_view text) {
-  const size_t limit = 40;
-  if (text.size() <= limit) return c_literal(text);
-  size_t length = limit;
-  while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xc0) == 0x80) --length;
+  const size_t length = utf8_cut_length(text, 40);
+  if (length == text.size()) return c_literal(text);
   std::string literal = c_literal(text.substr(0, length));
   return literal.insert(literal.size() - 1, "...");
 }

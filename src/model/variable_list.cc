@@ -6,12 +6,12 @@ std::string_view variable_name(const process_variable &variable) {
   return std::string_view(variable.name, variable.name_length);
 }
 
-size_t cut_name_length(std::string_view name) {
-  if (name.size() <= name_capacity) return name.size();
+size_t utf8_cut_length(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return text.size();
   // Back over continuation bytes (10xxxxxx) to the start of the character
   // that does not fit whole.
-  size_t length = name_capacity;
-  while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xc0) == 0x80) --length;
+  size_t length = limit;
+  while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xc0) == 0x80) --length;
   return length;
 }
 

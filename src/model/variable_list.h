@@ -31,9 +31,12 @@ static_assert(sizeof(process_variable) == 76, "a process_variable is 76 bytes");
 
 std::string_view variable_name(const process_variable &variable);
 
-// The length of the first name_capacity bytes of name or less, cut where a
-// UTF-8 character starts, so that no character is split.
-size_t cut_name_length(std::string_view name);
+// The length of the first limit bytes of text or less, cut where a UTF-8
+// character starts, so that no character is split.
+size_t utf8_cut_length(std::string_view text, size_t limit);
+
+// The same for a name and name_capacity.
+inline size_t cut_name_length(std::string_view name) { return utf8_cut_length(name, name_capacity); }
 
 // Makes a variable; a name longer than name_capacity bytes is cut as above.
 process_variable make_variable(direction kind, std::string_view name, int32_t bit_offset,

@@ -1,7 +1,6 @@
 #include "writer/access_section.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <string>
 
 #include "model/stdio_file.h"
@@ -208,11 +207,7 @@ std::string image_bytes(const variable_list &list, direction kind) {
   return std::to_string((end + 7) / 8);
 }
 
-int write_text(FILE *file, const std::string &text) {
-  errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), file) == text.size()) return 0;
-  return error_number_or_eio();
-}
+int write_text(FILE *file, const std::string &text) { return write_all(file, text.data(), text.size()); }
 
 }  // namespace
 

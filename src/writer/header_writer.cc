@@ -72,11 +72,6 @@ static char *append_pair(char *out, const process_variable &variable) {
   return out;
 }
 
-static int write_bytes(FILE *file, const char *bytes, size_t length) {
-  if (std::fwrite(bytes, 1, length, file) == length) return 0;
-  return error_number_or_eio();
-}
-
 // The room one group takes at most: the fixed text of the three lines is
 // 73 bytes, the prefix appears three times, the number three times and the
 // pair twice.
@@ -115,14 +110,13 @@ static int write_variable_group(FILE *file, const header_naming &naming, int32_t
   *out++ = '=';
   out = append(out, pair_text, pair_end);
   out = append(out, ";\n\n\n");
-  return write_bytes(file, group, static_cast<size_t>(out - group));
+  return write_all(file, group, static_cast<size_t>(out - group));
 }
 
 int write_header(FILE *file, const variable_list &list, const header_content &content) {
   const header_naming &naming = content.naming;
-  errno = 0;
   const std::string prologue = header_prologue(naming);
-  if (int error = write_bytes(file, prologue.data(), prologue.size())) return error;
+  if (int error = write_all(file, prologue.data(), prologue.size())) return error;
   std::vector<char> group(group_size(naming));
   // Kept from pidefgen 1.1: inputs and outputs are numbered from 0 each, in
   // document order, without gaps.
@@ -138,7 +132,7 @@ int write_header(FILE *file, const variable_list &list, const header_content &co
       if (int error = write_access_section(file, list, *content.names, naming)) return error;
     }
   }
-  return write_bytes(file, header_epilogue, sizeof header_epilogue - 1);
+  return write_all(file, header_epilogue, sizeof header_epilogue - 1);
 }
 
 static FILE *open_header(const char *path) {

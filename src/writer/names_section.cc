@@ -1,6 +1,5 @@
 #include "writer/names_section.h"
 
-#include <cerrno>
 #include <charconv>
 #include <string_view>
 
@@ -30,9 +29,7 @@ struct section_output {
     if (buffer.size() >= (1u << 16)) flush();
   }
   void flush() {
-    errno = 0;
-    if (error == 0 && std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size())
-      error = error_number_or_eio();
+    if (error == 0) error = write_all(file, buffer.data(), buffer.size());
     buffer.clear();
   }
 };
