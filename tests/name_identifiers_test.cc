@@ -59,7 +59,7 @@ variable_list list_of(const std::vector<std::pair<process_variable, std::string>
   variable_list list;
   for (const auto &[variable, name] : variables) {
     list.variables.push_back(variable);
-    list.names.push_back(name_entry{name, false, ""});
+    add_name_entry(&list, name, false, "");
   }
   return list;
 }
@@ -76,7 +76,7 @@ TEST(NameVariablesTest, CollisionsTakeTheNamesOfBoth) {
       {input("...", 4, 1), "..."},
   });
   name_identifiers names = name_variables(list);
-  EXPECT_EQ(names.identifiers, (std::vector<std::string>{"", "", "a_b", "c", "", ""}));
+  EXPECT_EQ(names.identifiers, (std::vector<std::string_view>{"", "", "a_b", "c", "", ""}));
   ASSERT_EQ(names.collisions.size(), 2u);
   EXPECT_EQ(names.collisions[0].identifier, "a_b");
   EXPECT_EQ(names.collisions[0].first, 0u);
@@ -92,8 +92,35 @@ TEST(NameVariablesTest, CollisionsTakeTheNamesOfBoth) {
 TEST(NameVariablesTest, UsesTheWholeName) {
   std::string stem(70, 'n');
   name_identifiers names = name_variables(list_of({{input(stem, 0, 1), stem + "1"}, {input(stem, 1, 1), stem + "2"}}));
-  EXPECT_EQ(names.identifiers, (std::vector<std::string>{stem + "1", stem + "2"}));
+  EXPECT_EQ(names.identifiers, (std::vector<std::string_view>{stem + "1", stem + "2"}));
   EXPECT_TRUE(names.collisions.empty());
+}
+
+// Many variables: the first 500 input identifiers are taken twice, each
+// output identifier once, though every output name is also an input's.
+TEST(NameVariablesTest, ManyVariablesCollideOnlyWithTheirOwnTwin) {
+  std::vector<std::pair<process_variable, std::string>> variables;
+  for (int i = 0; i < 1500; ++i) {
+    const std::string name = "Axis." + std::to_string(i % 1000);
+    variables.push_back({input("x", i, 1), name});
+    if (i < 1000) variables.push_back({output("x", i, 1), name});
+  }
+  const name_identifiers names = name_variables(list_of(variables));
+  ASSERT_EQ(names.collisions.size(), 500u);
+  for (size_t c = 0; c < names.collisions.size(); ++c) {
+    const name_collision &collision = names.collisions[c];
+    EXPECT_EQ(collision.kind, direction::input);
+    EXPECT_EQ(collision.identifier, "Axis_" + std::to_string(c));
+    EXPECT_EQ(collision.first, 2 * c);            // input c, before output c
+    EXPECT_EQ(collision.second, 2000 + c);        // input 1000 + c
+    EXPECT_EQ(collision.first_number, static_cast<int32_t>(c));
+    EXPECT_EQ(collision.second_number, static_cast<int32_t>(1000 + c));
+  }
+  for (size_t i = 0; i < variables.size(); ++i) {
+    const bool collided_input = variables[i].first.kind == direction::input &&
+                                std::stoi(variables[i].second.substr(5)) < 500;
+    EXPECT_EQ(names.identifiers[i], collided_input ? "" : identifier_of(variables[i].second)) << "variable " << i;
+  }
 }
 
 // The section as written to a stream.

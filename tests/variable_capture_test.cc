@@ -14,7 +14,7 @@ namespace {
 variable_list capture(const std::string &inputs_body) {
   parse_outcome outcome = parse_every_way(process_image_document("<Inputs>" + inputs_body + "</Inputs>"));
   EXPECT_EQ(outcome.read.status, read_status::complete);
-  return outcome.list;
+  return std::move(outcome.list);
 }
 
 TEST(VariableCaptureTest, FieldsOfEachVariableStartEmpty) {
@@ -123,11 +123,11 @@ TEST(VariableCaptureTest, NamesKeepWholeNamesAndTypes) {
                              "<BitOffs>209</BitOffs></Variable><Variable><Name>left out</Name></Variable></Outputs>"),
       options);
   ASSERT_EQ(outcome.list.names.size(), 2u);
-  EXPECT_EQ(outcome.list.names[0].name, std::string(1023, 'n'));
+  EXPECT_EQ(outcome.list.names[0].name(), std::string(1023, 'n'));
   EXPECT_EQ(variable_name(outcome.list.variables[0]), std::string(63, 'n'));
   EXPECT_TRUE(outcome.list.names[0].has_data_type);
-  EXPECT_EQ(outcome.list.names[0].data_type, "UINT");
-  EXPECT_EQ(outcome.list.names[1].name, " a\nb ");
+  EXPECT_EQ(outcome.list.names[0].data_type(), "UINT");
+  EXPECT_EQ(outcome.list.names[1].name(), " a\nb ");
   EXPECT_FALSE(outcome.list.names[1].has_data_type);
   EXPECT_TRUE(parse_every_way(process_image_document("<Inputs><Variable><BitOffs>208</BitOffs></Variable></Inputs>"))
                   .list.names.empty())

@@ -166,9 +166,9 @@ void warn_collisions(const variable_list &list, const name_identifiers &names, r
   for (const name_collision &collision : names.collisions) {
     const char *kind = direction_word(collision.kind);
     warn_at(messages, 0, 0, "%s %ld %s and %s %ld %s both give the name %s_%s; neither gets names", kind,
-            static_cast<long>(collision.first_number), c_literal(list.names[collision.first].name).c_str(),
+            static_cast<long>(collision.first_number), c_literal(list.names[collision.first].name()).c_str(),
             kind, static_cast<long>(collision.second_number),
-            c_literal(list.names[collision.second].name).c_str(),
+            c_literal(list.names[collision.second].name()).c_str(),
             (messages->line.naming.upper + (collision.kind == direction::input ? "_IN" : "_OUT")).c_str(),
             collision.identifier.c_str());
   }

@@ -1,6 +1,8 @@
 #include "model/variable_list.h"
 
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 std::string_view variable_name(const process_variable &variable) {
   return std::string_view(variable.name, variable.name_length);
@@ -25,4 +27,15 @@ process_variable make_variable(direction kind, std::string_view name, int32_t bi
   variable.bit_offset = bit_offset;
   variable.bit_length = bit_length;
   return variable;
+}
+
+void add_name_entry(variable_list *list, std::string_view name, bool has_data_type, std::string_view data_type) {
+  // The reader keeps at most 1023 bytes of a text, far below the lengths'
+  // limit; a longer text could not be held anyway.
+  if (name.size() > UINT32_MAX || data_type.size() > UINT32_MAX) throw std::bad_alloc();
+  char *texts = text_room(&list->texts, name.size() + data_type.size());
+  if (!name.empty()) std::memcpy(texts, name.data(), name.size());
+  if (!data_type.empty()) std::memcpy(texts + name.size(), data_type.data(), data_type.size());
+  list->names.push_back(name_entry{texts, static_cast<uint32_t>(name.size()),
+                                   static_cast<uint32_t>(data_type.size()), has_data_type});
 }

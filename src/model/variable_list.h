@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/list_allocator.h"
+#include "model/text_store.h"
 
 enum class direction : uint8_t { input, output };
 
@@ -45,11 +46,18 @@ process_variable make_variable(direction kind, std::string_view name, int32_t bi
 using variable_vector = std::vector<process_variable, list_allocator<process_variable>>;
 
 // What the names section of the header needs besides, read only when asked
-// for: kept apart, so that a list without it stays one compact block.
+// for: kept apart, so that a list without it stays one compact block. The
+// two texts lie one after the other in the list's text store.
 struct name_entry {
-  std::string name;       // the whole Name text as read, up to 1023 bytes
-  bool has_data_type;     // false without a DataType text
-  std::string data_type;  // the DataType text as read, up to 1023 bytes
+  const char *texts;
+  uint32_t name_length;
+  uint32_t data_type_length;
+  bool has_data_type;  // false without a DataType text
+
+  // The whole Name text as read, up to 1023 bytes.
+  std::string_view name() const { return {texts, name_length}; }
+  // The DataType text as read, up to 1023 bytes.
+  std::string_view data_type() const { return {texts + name_length, data_type_length}; }
 };
 
 // A BitSize or BitOffs text of a listed direction that is no number: the
@@ -77,6 +85,7 @@ struct variable_list {
   variable_vector variables;  // in document order
   // Empty, or one entry for each variable, in the same order.
   std::vector<name_entry> names;
+  text_store texts;  // what the names' views show
   // Variables of the process image that cannot be listed because their
   // BitOffs is missing or lies before the process image.
   int inputs_left_out = 0;
@@ -84,5 +93,9 @@ struct variable_list {
   // In document order.
   std::vector<number_problem> number_problems;
 };
+
+// Adds a variable's entry to list.names, its texts kept in list.texts.
+// Throws std::bad_alloc when no memory is left.
+void add_name_entry(variable_list *list, std::string_view name, bool has_data_type, std::string_view data_type);
 
 #endif

@@ -115,8 +115,7 @@ static void add_variable(direction kind, variable_fields *fields, const read_opt
   const bool has_length = size.reading == number_reading::number && size.value >= 1;
   list->variables.push_back(make_variable(kind, fields->name, offset, has_length, has_length ? size.value : 0));
   if (options.with_names)
-    list->names.push_back(
-        name_entry{std::move(fields->name), fields->has_data_type, std::move(fields->data_type)});
+    add_name_entry(list, fields->name, fields->has_data_type, fields->data_type);
 }
 
 void commit_variable(variable_fields *fields, std::optional<direction> kind, const read_options &options,

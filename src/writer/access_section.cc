@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
-#include "model/stdio_file.h"
+#include "writer/section_output.h"
 
 namespace {
 
@@ -140,91 +141,104 @@ std::string replaced(std::string text, const std::string &from, const std::strin
   return text;
 }
 
-// The expression that reads the variable's bits as an unsigned value of
-// the type's width; whole bytes of exactly that width take one load.
-std::string raw_read(const process_variable &variable, const access_type &type, const std::string &pi) {
+// Appends the expression that reads the variable's bits as an unsigned
+// value of the type's width; whole bytes of exactly that width take one
+// load.
+void add_raw_read(section_output *out, const process_variable &variable, const access_type &type,
+                  std::string_view pi) {
   const int32_t bits = variable.bit_length;
-  const std::string image = "(const unsigned char *)" + pi + "_image";
-  const std::string unsigned_type = "uint" + std::to_string(type.width) + "_t";
   if (variable.bit_offset % 8 == 0 && bits == type.width)
-    return pi + "_load" + std::to_string(bits) + "(" + image + " + " + std::to_string(variable.bit_offset / 8) + ")";
-  return "(" + unsigned_type + ")" + pi + "_get(" + image + ", " + std::to_string(variable.bit_offset) + "u, " +
-         std::to_string(bits) + "u)";
+    out->add(pi, "_load", bits, "((const unsigned char *)", pi, "_image + ", variable.bit_offset / 8, ")");
+  else
+    out->add("(uint", type.width, "_t)", pi, "_get((const unsigned char *)", pi, "_image, ", variable.bit_offset,
+             "u, ", bits, "u)");
 }
 
-// The statement that writes the unsigned value raw to the variable's bits.
-std::string raw_write(const process_variable &variable, const access_type &type, const std::string &pi,
-                      const std::string &raw) {
+// Where a setter takes the bits it writes from: the raw copy of a signed or
+// floating value, a flag, or the value itself.
+enum class written_bits { raw_copy, flag, value };
+
+// Appends the statement that writes the unsigned value to the variable's
+// bits.
+void add_raw_write(section_output *out, const process_variable &variable, const access_type &type,
+                   std::string_view pi, written_bits source) {
   const int32_t bits = variable.bit_length;
-  const std::string image = "(unsigned char *)" + pi + "_image";
   if (variable.bit_offset % 8 == 0 && bits == type.width)
-    return pi + "_store" + std::to_string(bits) + "(" + image + " + " + std::to_string(variable.bit_offset / 8) +
-           ", " + raw + ");";
-  return pi + "_set(" + image + ", " + std::to_string(variable.bit_offset) + "u, " + std::to_string(bits) +
-         "u, (uint64_t)" + raw + ");";
+    out->add(pi, "_store", bits, "((unsigned char *)", pi, "_image + ", variable.bit_offset / 8, ", ");
+  else
+    out->add(pi, "_set((unsigned char *)", pi, "_image, ", variable.bit_offset, "u, ", bits, "u, (uint64_t)");
+  switch (source) {
+    case written_bits::raw_copy: out->add(pi, "_raw"); break;
+    case written_bits::flag: out->add("(", pi, "_value ? 1u : 0u)"); break;
+    case written_bits::value: out->add(pi, "_value"); break;
+  }
+  out->add(");");
 }
 
-// The getter and the setter of one variable.
-std::string functions_of(const process_variable &variable, const name_entry &entry, const std::string &identifier,
-                         const header_naming &naming) {
-  const access_type type = access_type_of(entry.data_type, entry.has_data_type, variable.bit_length);
-  const std::string pi = naming.lower + "_pi";
-  const std::string name = (variable.kind == direction::input ? "_in_" : "_out_") + identifier;
-  const std::string unsigned_type = "uint" + std::to_string(type.width) + "_t";
-  const std::string read = raw_read(variable, type, pi);
+// Appends the getter and the setter of one variable.
+void add_functions(section_output *out, const process_variable &variable, const name_entry &entry,
+                   std::string_view identifier, const header_naming &naming, std::string_view pi) {
+  const access_type type = access_type_of(entry.data_type(), entry.has_data_type, variable.bit_length);
+  const std::string_view side = variable.kind == direction::input ? "_in_" : "_out_";
   const bool by_bytes = type.kind == value_kind::signed_integer || type.kind == value_kind::real;
-  std::string text = "static inline " + type.c_type + " " + naming.lower + "_get" + name + "(const void *" + pi +
-                     "_image) {\n";
+  out->add("static inline ", type.c_type, " ", naming.lower, "_get", side, identifier, "(const void *", pi,
+           "_image) {\n");
   if (by_bytes) {
     // The same bits as a signed or floating value, without punning.
-    text += "  const " + unsigned_type + " " + pi + "_raw = " + read + ";\n  " + type.c_type + " " + pi +
-            "_value;\n  memcpy(&" + pi + "_value, &" + pi + "_raw, sizeof " + pi + "_value);\n  return " + pi +
-            "_value;\n";
+    out->add("  const uint", type.width, "_t ", pi, "_raw = ");
+    add_raw_read(out, variable, type, pi);
+    out->add(";\n  ", type.c_type, " ", pi, "_value;\n  memcpy(&", pi, "_value, &", pi, "_raw, sizeof ", pi,
+             "_value);\n  return ", pi, "_value;\n");
   } else {
-    text += "  return " + read + ";\n";
+    out->add("  return ");
+    add_raw_read(out, variable, type, pi);
+    out->add(";\n");
   }
-  const std::string value_type = type.kind == value_kind::boolean ? "bool" : type.c_type;
-  text += "}\nstatic inline void " + naming.lower + "_set" + name + "(void *" + pi + "_image, " + value_type + " " +
-          pi + "_value) {\n";
+  const std::string_view value_type = type.kind == value_kind::boolean ? "bool" : std::string_view(type.c_type);
+  out->add("}\nstatic inline void ", naming.lower, "_set", side, identifier, "(void *", pi, "_image, ", value_type,
+           " ", pi, "_value) {\n");
   if (by_bytes) {
-    text += "  " + unsigned_type + " " + pi + "_raw;\n  memcpy(&" + pi + "_raw, &" + pi + "_value, sizeof " + pi +
-            "_raw);\n  " + raw_write(variable, type, pi, pi + "_raw") + "\n";
-  } else if (type.kind == value_kind::boolean) {
-    text += "  " + raw_write(variable, type, pi, "(" + pi + "_value ? 1u : 0u)") + "\n";
+    out->add("  uint", type.width, "_t ", pi, "_raw;\n  memcpy(&", pi, "_raw, &", pi, "_value, sizeof ", pi,
+             "_raw);\n  ");
+    add_raw_write(out, variable, type, pi, written_bits::raw_copy);
   } else {
-    text += "  " + raw_write(variable, type, pi, pi + "_value") + "\n";
+    out->add("  ");
+    add_raw_write(out, variable, type, pi,
+                  type.kind == value_kind::boolean ? written_bits::flag : written_bits::value);
   }
-  return text + "}\n";
+  out->add("\n}\n");
 }
 
 // The smallest byte count that holds every variable of a direction that
 // has a length.
-std::string image_bytes(const variable_list &list, direction kind) {
+int64_t image_bytes(const variable_list &list, direction kind) {
   int64_t end = 0;
   for (const process_variable &variable : list.variables)
     if (variable.kind == kind && variable.has_bit_length && variable.bit_length >= 1)
       end = std::max(end, int64_t{variable.bit_offset} + variable.bit_length);
-  return std::to_string((end + 7) / 8);
+  return (end + 7) / 8;
 }
-
-int write_text(FILE *file, const std::string &text) { return write_all(file, text.data(), text.size()); }
 
 }  // namespace
 
 int write_access_section(FILE *file, const variable_list &list, const name_identifiers &names,
                          const header_naming &naming) {
-  std::string helpers = replaced(access_helpers, "ecat_pi", naming.lower + "_pi");
+  const std::string pi = naming.lower + "_pi";
+  std::string helpers = replaced(access_helpers, "ecat_pi", pi);
   helpers = replaced(helpers, "ecat_get_in_", naming.lower + "_get_in_");
   helpers = replaced(helpers, "ecat_set_in_", naming.lower + "_set_in_");
-  helpers += "#define " + naming.upper + "_IN_IMAGE_BYTES " + image_bytes(list, direction::input) + "\n#define " +
-             naming.upper + "_OUT_IMAGE_BYTES " + image_bytes(list, direction::output) + "\n";
-  if (int error = write_text(file, helpers)) return error;
+  section_output out(file);
+  out.add(helpers, "#define ", naming.upper, "_IN_IMAGE_BYTES ", image_bytes(list, direction::input), "\n#define ",
+          naming.upper, "_OUT_IMAGE_BYTES ", image_bytes(list, direction::output), "\n");
   for (size_t i = 0; i < list.variables.size() && i < list.names.size() && i < names.identifiers.size(); ++i) {
     const process_variable &variable = list.variables[i];
-    const std::string &identifier = names.identifiers[i];
+    const std::string_view identifier = names.identifiers[i];
     if (identifier.empty() || !variable.has_bit_length || variable.bit_length < 1 || variable.bit_length > 64)
       continue;
-    if (int error = write_text(file, functions_of(variable, list.names[i], identifier, naming))) return error;
+    add_functions(&out, variable, list.names[i], identifier, naming, pi);
+    out.flush_if_full();
   }
-  return write_text(file, "\n");
+  out.add("\n");
+  out.flush();
+  return out.error;
 }

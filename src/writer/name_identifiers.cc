@@ -1,20 +1,27 @@
 #include "writer/name_identifiers.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <functional>
+#include <new>
 
-std::string identifier_of(std::string_view name) {
-  std::string identifier;
+void make_identifier(std::string_view name, std::string *identifier) {
+  identifier->clear();
   bool pending_separator = false;
   for (char c : name) {
     bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
     if (!kept) {
-      pending_separator = !identifier.empty();
+      pending_separator = !identifier->empty();
       continue;
     }
-    if (pending_separator) identifier += '_';
+    if (pending_separator) *identifier += '_';
     pending_separator = false;
-    identifier += c;
+    *identifier += c;
   }
+}
+
+std::string identifier_of(std::string_view name) {
+  std::string identifier;
+  make_identifier(name, &identifier);
   return identifier;
 }
 
@@ -48,30 +55,67 @@ access_type access_type_of(std::string_view data_type, bool has_data_type, int32
   return {"uint" + std::to_string(width) + "_t", value_kind::unsigned_integer, width};
 }
 
+namespace {
+
+// The first variable of each direction that took an identifier, as an
+// open-addressing table: one small slot per entry and no allocation per
+// identifier, where a map of strings took one each.
+struct first_takers {
+  struct slot {
+    uint32_t index_plus_one;  // 0 for an empty slot
+    int32_t number;           // among the variables of its direction
+  };
+  std::vector<slot> slots;
+  size_t mask;
+};
+
+first_takers make_first_takers(size_t count) {
+  // Indexes are kept in 32 bits: a list of 4 G variables could not be held
+  // anyway.
+  if (count >= UINT32_MAX) throw std::bad_alloc();
+  size_t size = 16;
+  while (size < 2 * count) size *= 2;
+  return first_takers{std::vector<first_takers::slot>(size, first_takers::slot{0, 0}), size - 1};
+}
+
+// The slot that holds the identifier for variables of kind, or the empty
+// slot where it goes.
+first_takers::slot *find_slot(first_takers *table, const variable_list &list, const name_identifiers &names,
+                              direction kind, std::string_view identifier) {
+  for (size_t at = std::hash<std::string_view>{}(identifier) & table->mask;; at = (at + 1) & table->mask) {
+    first_takers::slot &slot = table->slots[at];
+    if (slot.index_plus_one == 0) return &slot;
+    const size_t taker = slot.index_plus_one - 1;
+    if (list.variables[taker].kind == kind && names.identifiers[taker] == identifier) return &slot;
+  }
+}
+
+}  // namespace
+
 name_identifiers name_variables(const variable_list &list) {
   name_identifiers names;
+  const size_t count = std::min(list.variables.size(), list.names.size());
   names.identifiers.resize(list.variables.size());
-  // The first variable of each direction that took an identifier, with its
-  // number.
-  std::unordered_map<std::string, std::pair<size_t, int32_t>> taken[2];
+  first_takers taken = make_first_takers(count);
   int32_t next_number[2] = {0, 0};
   std::vector<bool> collided(list.variables.size(), false);
-  for (size_t i = 0; i < list.variables.size() && i < list.names.size(); ++i) {
+  std::string identifier;
+  for (size_t i = 0; i < count; ++i) {
     const direction kind = list.variables[i].kind;
-    const int side = kind == direction::input ? 0 : 1;
-    const int32_t number = next_number[side]++;
-    std::string identifier = identifier_of(list.names[i].name);
+    const int32_t number = next_number[kind == direction::input ? 0 : 1]++;
+    make_identifier(list.names[i].name(), &identifier);
     if (identifier.empty()) continue;
-    auto [first, is_new] = taken[side].emplace(identifier, std::make_pair(i, number));
-    if (is_new) {
-      names.identifiers[i] = std::move(identifier);
+    first_takers::slot *slot = find_slot(&taken, list, names, kind, identifier);
+    if (slot->index_plus_one == 0) {
+      names.identifiers[i] = keep_text(&names.texts, identifier);
+      *slot = first_takers::slot{static_cast<uint32_t>(i + 1), number};
       continue;
     }
-    const auto [first_index, first_number] = first->second;
-    names.collisions.push_back(name_collision{kind, identifier, first_index, i, first_number, number});
-    collided[first_index] = collided[i] = true;
+    const size_t first = slot->index_plus_one - 1;
+    names.collisions.push_back(name_collision{kind, identifier, first, i, slot->number, number});
+    collided[first] = collided[i] = true;
   }
   for (size_t i = 0; i < collided.size(); ++i)
-    if (collided[i]) names.identifiers[i].clear();
+    if (collided[i]) names.identifiers[i] = {};
   return names;
 }

@@ -8,12 +8,16 @@
 #include <string_view>
 #include <vector>
 
+#include "model/text_store.h"
 #include "model/variable_list.h"
 
 // The identifier of a name: letters A-Z and a-z and digits stay, every run
 // of other bytes becomes one '_', and a '_' at either end is dropped. Case
 // is kept. Empty for a name without letters or digits.
 std::string identifier_of(std::string_view name);
+
+// The same, written over *identifier, whose memory is reused.
+void make_identifier(std::string_view name, std::string *identifier);
 
 // The C type of an IEC data type of the given length in bits, or null when
 // the type is not one of them or the length does not match it.
@@ -47,7 +51,8 @@ struct name_collision {
 struct name_identifiers {
   // One per variable of the list: its identifier, or empty when it gets no
   // names.
-  std::vector<std::string> identifiers;
+  std::vector<std::string_view> identifiers;
+  text_store texts;  // what the identifiers show
   std::vector<name_collision> collisions;
 };
 

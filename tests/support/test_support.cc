@@ -46,12 +46,21 @@ std::string path_notice_text(const read_result &read) {
   return text;
 }
 
+// The names kept with a list, as plain strings to compare.
+static std::vector<std::string> kept_names(const variable_list &list) {
+  std::vector<std::string> names;
+  for (const name_entry &entry : list.names)
+    names.push_back(std::string(entry.name()) + (entry.has_data_type ? "|" : "-") + std::string(entry.data_type()));
+  return names;
+}
+
 parse_outcome parse_every_way(const std::string &text, const read_options &options) {
   parse_outcome whole = parse_document(text, 0, options);
   for (size_t piece_size : {1, 2, 3, 7, 64, 512}) {
     SCOPED_TRACE("pieces of " + std::to_string(piece_size));
     parse_outcome pieces = parse_document(text, piece_size, options);
     EXPECT_EQ(pieces.list.variables, whole.list.variables);
+    EXPECT_EQ(kept_names(pieces.list), kept_names(whole.list));
     EXPECT_EQ(pieces.list.inputs_left_out, whole.list.inputs_left_out);
     EXPECT_EQ(pieces.list.outputs_left_out, whole.list.outputs_left_out);
     EXPECT_EQ(pieces.printed, whole.printed);
