@@ -236,7 +236,6 @@ int write_access_section(FILE *file, const variable_list &list, const name_ident
     if (identifier.empty() || !variable.has_bit_length || variable.bit_length < 1 || variable.bit_length > 64)
       continue;
     add_functions(&out, variable, list.names[i], identifier, naming, pi);
-    out.flush_if_full();
   }
   out.add("\n");
   out.flush();

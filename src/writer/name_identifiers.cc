@@ -5,18 +5,22 @@
 #include <new>
 
 void make_identifier(std::string_view name, std::string *identifier) {
-  identifier->clear();
+  // An identifier is never longer than its name: written in place, then cut.
+  identifier->resize(name.size());
+  char *out = identifier->data();
+  size_t length = 0;
   bool pending_separator = false;
   for (char c : name) {
     bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
     if (!kept) {
-      pending_separator = !identifier->empty();
+      pending_separator = length > 0;
       continue;
     }
-    if (pending_separator) *identifier += '_';
+    if (pending_separator) out[length++] = '_';
     pending_separator = false;
-    *identifier += c;
+    out[length++] = c;
   }
+  identifier->resize(length);
 }
 
 std::string identifier_of(std::string_view name) {

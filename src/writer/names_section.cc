@@ -49,7 +49,6 @@ void add_direction(section_output *out, const variable_list &list, const name_id
     if (i < names.identifiers.size() && !names.identifiers[i].empty())
       add_named(out, upper, lower, number, list.variables[i], entry_of(list, i), names.identifiers[i]);
     ++number;
-    out->flush_if_full();
   }
   out->add("#define ", naming.upper, input ? "_INPUTS" : "_OUTPUTS", "(X)", count == 0 ? "\n" : " \\\n");
   number = 0;
@@ -57,7 +56,6 @@ void add_direction(section_output *out, const variable_list &list, const name_id
     if (list.variables[i].kind != kind) continue;
     add_entry(out, number, list.variables[i], entry_of(list, i), number + 1 == count);
     ++number;
-    out->flush_if_full();
   }
 }
 
