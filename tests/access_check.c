@@ -123,7 +123,7 @@ static void expect_image(const unsigned char *image, const unsigned char *expect
     expect((uint64_t)ecat_get_##dir##_##id(image) == ref_get(image, offset, 1), #id " get"); \
     memcpy(copy, image, sizeof copy);                                          \
     memcpy(expected, image, sizeof expected);                                  \
-    ecat_set_##dir##_##id(copy, (flags & 0x100u) != 0);                        \
+    ecat_set_##dir##_##id(copy, flags & 0x100u);                               \
     ref_set(expected, offset, 1, 1);                                           \
     expect_image(copy, expected, sizeof copy, #id " set 1");                   \
     ecat_set_##dir##_##id(copy, 0);                                            \

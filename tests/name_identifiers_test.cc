@@ -11,6 +11,12 @@
 
 namespace {
 
+std::string identifier_of(std::string_view name) {
+  std::string identifier = "left from before";
+  make_identifier(name, &identifier);
+  return identifier;
+}
+
 TEST(IdentifierTest, KeepsLettersAndDigitsAndJoinsTheRestWithOneUnderscore) {
   struct {
     std::string name;

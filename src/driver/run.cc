@@ -11,6 +11,7 @@
 #include "driver/command_line.h"
 #include "driver/file_checks.h"
 #include "driver/header_replacement.h"
+#include "model/stdio_file.h"
 #include "model/variable_list.h"
 #include "reader/config_reader.h"
 #include "writer/c_literal.h"
@@ -252,8 +253,7 @@ int generate(const command_line &line) {
 int print_and_flush(const std::string &text) {
   errno = 0;
   if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-    const int error = errno != 0 ? errno : EIO;
-    std::fprintf(stderr, "pidefgen: cannot write standard output: %s\n", std::strerror(error));
+    std::fprintf(stderr, "pidefgen: cannot write standard output: %s\n", std::strerror(error_number_or_eio()));
     return -1;
   }
   return 0;

@@ -47,9 +47,9 @@ bool piece_parsed(document_parse *parse, enum XML_Status status, read_result *re
   }
   result->status = read_status::parse_failed;
   result->parse_message = XML_ErrorString(code);
-  result->parse_line = XML_GetCurrentLineNumber(parser);
-  // Expat counts columns from 0; editors and compilers from 1.
-  result->parse_column = XML_GetCurrentColumnNumber(parser) + 1;
+  const text_position at = current_position(parse->context);
+  result->parse_line = at.line;
+  result->parse_column = at.column;
   return false;
 }
 

@@ -3,6 +3,18 @@
 #include <cstring>
 #include <new>
 
+text_position current_position(const parse_context &context) {
+  if (context.parser == nullptr) return {0, 0};
+  // Expat counts columns from 0; editors and compilers from 1.
+  return {XML_GetCurrentLineNumber(context.parser), XML_GetCurrentColumnNumber(context.parser) + 1};
+}
+
+static void empty_text(parse_context *context) {
+  context->text[0] = '\0';
+  context->text_length = 0;
+  context->text_cut = false;
+}
+
 void begin_parse(parse_context *context, XML_Parser parser, const read_options &options,
                  variable_list *list) {
   context->parser = parser;
@@ -12,14 +24,11 @@ void begin_parse(parse_context *context, XML_Parser parser, const read_options &
   context->in_inputs_outputs = context->in_variable = context->in_byte_size = false;
   context->in_name = context->in_data_type = context->in_bit_size = context->in_bit_offs = false;
   context->process_image_seen = context->out_of_memory = false;
-  context->root_seen = false;
   context->root_name.clear();
   context->path_notices.clear();
   clear_path(&context->path);
   clear_fields(&context->fields);
-  context->text[0] = '\0';
-  context->text_length = 0;
-  context->text_cut = false;
+  empty_text(context);
 }
 
 namespace {
@@ -69,12 +78,6 @@ bool passed_over(const parse_context &context, const char *name) {
   return context.where != stage::process_image && name[0] != 'E' && name[0] != 'C' && name[0] != 'P';
 }
 
-void empty_text(parse_context *context) {
-  context->text[0] = '\0';
-  context->text_length = 0;
-  context->text_cut = false;
-}
-
 // Memory that runs out in a handler stops the parse; the exception must
 // not cross the parser, which is C.
 void stop_for_memory(parse_context *context) {
@@ -109,19 +112,14 @@ void commit(parse_context *context) {
   }
 }
 
+// An element's name is never empty: an empty root_name means that no
+// element has been read yet.
 void remember_root(parse_context *context, const char *name) {
-  context->root_seen = true;
   try {
     context->root_name.assign(name, strnlen(name, root_name_limit));
   } catch (const std::bad_alloc &) {
     stop_for_memory(context);
   }
-}
-
-text_position current_position(const parse_context &context) {
-  if (context.parser == nullptr) return {0, 0};
-  // Expat counts columns from 0; editors and compilers from 1.
-  return {XML_GetCurrentLineNumber(context.parser), XML_GetCurrentColumnNumber(context.parser) + 1};
 }
 
 // A start tag on the road to the process image; true when it was one.
@@ -227,7 +225,7 @@ void end_field(parse_context *context, element kind) {
 void handle_start_element(void *user_data, const char *name, const char ** /*attributes*/) {
   auto *context = static_cast<parse_context *>(user_data);
   empty_text(context);
-  if (!context->root_seen) remember_root(context, name);
+  if (context->root_name.empty()) remember_root(context, name);
   if (passed_over(*context, name)) return;
   const element kind = recognise(name);
   if (start_on_the_road(context, name, kind) || context->where != stage::process_image) return;

@@ -55,8 +55,7 @@ struct parse_context {
   bool in_bit_offs;
   bool process_image_seen;  // the stage has reached process_image at least once
   bool out_of_memory;       // the list could not grow; the parse was stopped
-  bool root_seen;
-  std::string root_name;    // the first element's name, cut to root_name_limit bytes
+  std::string root_name;    // the first element's name, cut; empty until it is read
   std::vector<path_notice> path_notices;
   element_path path;
   variable_fields fields;   // of the Variable being read
@@ -71,6 +70,10 @@ struct parse_context {
 // Prepares a parse that adds to list; parser may be null.
 void begin_parse(parse_context *context, XML_Parser parser, const read_options &options,
                  variable_list *list);
+
+// Where the parser is in the document, line and column from 1; 0 and 0
+// without a parser.
+text_position current_position(const parse_context &context);
 
 // Expat handlers; user_data is the parse_context.
 void handle_start_element(void *user_data, const char *name, const char **attributes);

@@ -23,12 +23,6 @@ void make_identifier(std::string_view name, std::string *identifier) {
   identifier->resize(length);
 }
 
-std::string identifier_of(std::string_view name) {
-  std::string identifier;
-  make_identifier(name, &identifier);
-  return identifier;
-}
-
 const char *c_type_of(std::string_view data_type, bool has_bit_length, int32_t bit_length) {
   struct iec_type {
     const char *name;

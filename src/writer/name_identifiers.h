@@ -11,12 +11,10 @@
 #include "model/text_store.h"
 #include "model/variable_list.h"
 
-// The identifier of a name: letters A-Z and a-z and digits stay, every run
-// of other bytes becomes one '_', and a '_' at either end is dropped. Case
-// is kept. Empty for a name without letters or digits.
-std::string identifier_of(std::string_view name);
-
-// The same, written over *identifier, whose memory is reused.
+// Writes the identifier of a name over *identifier, whose memory is
+// reused: letters A-Z and a-z and digits stay, every run of other bytes
+// becomes one '_', and a '_' at either end is dropped. Case is kept. Empty
+// for a name without letters or digits.
 void make_identifier(std::string_view name, std::string *identifier);
 
 // The C type of an IEC data type of the given length in bits, or null when
