@@ -70,9 +70,9 @@ for i in $(seq 0 2999); do echo "IN $i $i 1 Device.In $i"; done >net.expect
      .args = {"$D/zero_based.xml", "out.h"},
      .status = 0,
      .err = "pidefgen: warning: 3 input variables left out: BitOffs missing or below 208"
-            " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0)\n"
+            " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0, or BITOFFS_ORIGIN 0 in pidefgen_generate())\n"
             "pidefgen: warning: 1 output variable left out: BitOffs missing or below 208"
-            " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0)\n",
+            " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0, or BITOFFS_ORIGIN 0 in pidefgen_generate())\n",
      .expect = "$D/zero_based.expect"},
     // A Variable directly in ProcessImage is no input: nothing listed, no warning.
     {.name = "variable_outside_sections",

@@ -193,7 +193,7 @@ const cli_case strict_failures[] = {
             "n.xml:1:119: warning: input \"Drive.Status\": BitOffs '2.08e2' is not a whole number; the variable is "
             "left out\n"
             "pidefgen: warning: 1 input variable left out: BitOffs missing or below 208"
-            " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0)\n"
+            " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0, or BITOFFS_ORIGIN 0 in pidefgen_generate())\n"
             "pidefgen: out.h not written: 3 warnings with --strict\n",
      .check = untouched},
     {.name = "strict_header_still_absent",
@@ -203,7 +203,7 @@ const cli_case strict_failures[] = {
      .err =
          "n.xml:1:113: warning: input \"Drive.Status\": BitOffs 'x' is not a whole number; the variable is left out\n"
          "pidefgen: warning: 1 input variable left out: BitOffs missing or below 208"
-         " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0)\n"
+         " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0, or BITOFFS_ORIGIN 0 in pidefgen_generate())\n"
          "pidefgen: out.h not written: 2 warnings with --strict\n",
      .check = still_absent},
     {.name = "strict_left_out",
@@ -211,9 +211,9 @@ const cli_case strict_failures[] = {
      .args = {"$D/zero_based.xml", "out.h", "--strict"},
      .status = 255,
      .err = "pidefgen: warning: 3 input variables left out: BitOffs missing or below 208"
-            " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0)\n"
+            " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0, or BITOFFS_ORIGIN 0 in pidefgen_generate())\n"
             "pidefgen: warning: 1 output variable left out: BitOffs missing or below 208"
-            " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0)\n"
+            " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0, or BITOFFS_ORIGIN 0 in pidefgen_generate())\n"
             "pidefgen: out.h not written: 2 warnings with --strict\n",
      .check = untouched},
     {.name = "strict_other_origin",

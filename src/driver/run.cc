@@ -158,7 +158,7 @@ void warn_left_out(int count, const char *kind, run_messages *messages) {
   warn_at(messages, 0, 0, "%d %s variable%s left out: BitOffs missing or below %ld%s", count, kind,
           count == 1 ? "" : "s", static_cast<long>(origin),
           origin == default_bitoffs_origin
-              ? " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0)"
+              ? " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0, or BITOFFS_ORIGIN 0 in pidefgen_generate())"
               : "");
 }
 
