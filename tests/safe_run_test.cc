@@ -327,6 +327,38 @@ const cli_case strict_successes[] = {
      .args = {"--strict", "--names", "$E/network.xml", "out.h"},
      .status = 0,
      .golden = "$D/network_names.h"},
+    // A header that already holds the bytes is left alone: its time
+    // stamp, inode and mode stay, also behind a link, and no temporary
+    // file remains. A plain run writes it all the same.
+    {.name = "strict_leaves_an_unchanged_header",
+     .setup = R"sh(cp "$D/network.h" out.h && chmod 640 out.h && touch -d 2001-02-03 out.h &&
+          stat -c '%i %Y %a' out.h >before)sh",
+     .args = {"--strict", "$E/network.xml", "out.h"},
+     .status = 0,
+     .golden = "$D/network.h",
+     .check = R"sh([ "$(stat -c '%i %Y %a' out.h)" = "$(cat before)" ] && [ -z "$(ls -A | grep '^\.out\.h\.')" ])sh",
+     .flags = linux_only},
+    {.name = "strict_leaves_an_unchanged_header_behind_a_link",
+     .setup = R"sh(mkdir real && cp "$D/network.h" real/a.h && touch -d 2001-02-03 real/a.h && ln -s real/a.h out.h &&
+          stat -c '%i %Y' real/a.h >before)sh",
+     .args = {"--strict", "$E/network.xml", "out.h"},
+     .status = 0,
+     .check = R"sh([ -L out.h ] && [ "$(stat -c '%i %Y' real/a.h)" = "$(cat before)" ] && [ -z "$(ls -A real | grep '^\.')" ])sh",
+     .flags = linux_only},
+    {.name = "strict_replaces_a_header_that_differs_in_its_last_byte",
+     .setup = R"sh(head -c -1 "$D/network.h" >out.h && printf 'x' >>out.h && touch -d 2001-02-03 out.h)sh",
+     .args = {"--strict", "$E/network.xml", "out.h"},
+     .status = 0,
+     .golden = "$D/network.h",
+     .check = R"sh([ "$(stat -c %Y out.h)" != "$(date -d 2001-02-03 +%s)" ])sh",
+     .flags = linux_only},
+    {.name = "plain_run_writes_an_unchanged_header",
+     .setup = R"sh(cp "$D/network.h" out.h && touch -d 2001-02-03 out.h)sh",
+     .args = {"$E/network.xml", "out.h"},
+     .status = 0,
+     .golden = "$D/network.h",
+     .check = R"sh([ "$(stat -c %Y out.h)" != "$(date -d 2001-02-03 +%s)" ])sh",
+     .flags = linux_only},
     // A new header gets the mode a plain run gives it.
     {.name = "strict_new_header_mode",
      .args = {"--strict", "$E/network.xml", "out.h"},

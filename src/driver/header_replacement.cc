@@ -133,6 +133,26 @@ FILE *create_temporary(const fs::path &target, unsigned mode, temporary_file *te
   return file;
 }
 
+// Whether the two files hold the same bytes. A file that cannot be read
+// counts as different, so that the header is replaced as before.
+bool same_bytes(const fs::path &first, const fs::path &second) {
+  std::error_code error;
+  const auto first_size = fs::file_size(first, error);
+  if (error) return false;
+  const auto second_size = fs::file_size(second, error);
+  if (error || first_size != second_size) return false;
+  stdio_file a(std::fopen(first.string().c_str(), "rb"));
+  stdio_file b(std::fopen(second.string().c_str(), "rb"));
+  if (a == nullptr || b == nullptr) return false;
+  static char a_bytes[1 << 16], b_bytes[1 << 16];
+  for (;;) {
+    const size_t a_read = std::fread(a_bytes, 1, sizeof a_bytes, a.get());
+    const size_t b_read = std::fread(b_bytes, 1, sizeof b_bytes, b.get());
+    if (a_read != b_read || std::memcmp(a_bytes, b_bytes, a_read) != 0) return false;
+    if (a_read < sizeof a_bytes) return !std::ferror(a.get()) && !std::ferror(b.get());
+  }
+}
+
 // The mode of a file that a plain run creates: what umask leaves of 0666.
 unsigned created_file_mode() {
 #ifdef _WIN32
@@ -166,6 +186,10 @@ int replace_header_file(const char *path, const variable_list &list, const heade
   FILE *file = create_temporary(target, mode, &temporary);
   if (file == nullptr) return error_number_or_eio();
   if (int write_error = write_and_close_header(file, list, content)) return write_error;
+  // A header that already holds these bytes is left alone, with its time
+  // stamp: a build that restats it (Ninja, Make's stamp rules) then
+  // compiles nothing again.
+  if (status.type() == fs::file_type::regular && same_bytes(temporary.path, target)) return 0;
   fs::rename(temporary.path, target, error);
   if (error) return error.value();
   temporary.renamed = true;

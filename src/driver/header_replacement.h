@@ -9,7 +9,9 @@
 
 // When path names a regular file or nothing yet, writes the header to a
 // temporary file in the same folder and renames it over the header once it
-// is complete; a symbolic link is followed to the file it names. The
+// is complete; a symbolic link is followed to the file it names. A header
+// that already holds exactly these bytes is not replaced: its time stamp,
+// inode and mode stay, and the temporary file is removed. The
 // temporary file is removed after every failure, and when SIGINT, SIGTERM
 // or SIGHUP ends the process. A new header gets the mode that a created
 // file gets; a replaced one keeps its mode. Any other path, such as a
