@@ -103,22 +103,32 @@ function(pidefgen_generate target)
   endif()
   set_property(GLOBAL PROPERTY "${rule}_recipe" "${recipe}")
   if(NOT TARGET "${rule}")
-    # The run writes a temporary file, which replaces the header only when
-    # their bytes differ: an edit of the configuration outside the process
-    # image leaves the header and its timestamp alone, and nothing that
-    # includes it is compiled again. The stamp records a successful run; a
-    # failed run leaves it old, so the next build runs again and fails
-    # again, and the header it leaves is never newer than the last success.
-    # Named as a target, the program is built first in this project's own
-    # build, and a rebuilt or reinstalled program runs again.
+    # The header changes only when its bytes do: an edit of the
+    # configuration outside the process image leaves the header and its
+    # timestamp alone, and nothing that includes it is compiled again. With
+    # --strict the program itself leaves an unchanged header alone, and
+    # writes a changed one whole or not at all, so it runs on the header
+    # and its messages name it; without, it writes a temporary file that
+    # replaces the header only when their bytes differ. The stamp records a
+    # successful run; a failed run leaves it old, so the next build runs
+    # again and fails again, and the header it leaves is never newer than
+    # the last success. Named as a target, the program is built first in
+    # this project's own build, and a rebuilt or reinstalled program runs
+    # again.
     set(stamp "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${rule}.stamp")
+    if(arg_LENIENT)
+      set(run_program
+        COMMAND pidefgen::pidefgen ${options} -- "${config}" "${header}.tmp"
+        COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${header}.tmp" "${header}"
+        COMMAND "${CMAKE_COMMAND}" -E rm -f "${header}.tmp")
+    else()
+      set(run_program COMMAND pidefgen::pidefgen ${options} -- "${config}" "${header}")
+    endif()
     add_custom_command(
       OUTPUT "${stamp}"
       BYPRODUCTS "${header}"
       COMMAND "${CMAKE_COMMAND}" -E make_directory "${header_dir}"
-      COMMAND pidefgen::pidefgen ${options} -- "${config}" "${header}.tmp"
-      COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${header}.tmp" "${header}"
-      COMMAND "${CMAKE_COMMAND}" -E rm -f "${header}.tmp"
+      ${run_program}
       COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
       DEPENDS "${config}" pidefgen::pidefgen
       COMMENT "Generating ${arg_HEADER} from ${arg_CONFIG}"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks what users of the installed tool get: the install tree, the man
 # page, the CMake package with pidefgen_generate() used by a separate
-# project, plain Makefiles, and the Debian package.
+# project, and the Debian package.
 set -eu
 cd "$(dirname "$0")/.."
 top=$PWD
@@ -91,6 +91,10 @@ check_consumer() {
       fail "the $attempt build after breaking the configuration succeeded"
     fi
   done
+  # The program runs on the header itself, so its messages name it.
+  grep -q "pidefgen: $consumer/generated/network.h not written" "$work/build.log" ||
+    { cat "$work/build.log"; fail "the failed build's message does not name the header"; }
+  grep -q "\.tmp" "$work/build.log" && fail "the failed build's messages name a temporary file"
 }
 check_consumer "Unix Makefiles"
 check_consumer Ninja
@@ -128,7 +132,7 @@ cp examples/network.xml "$work/library/net.xml"
 cat >"$work/library/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.20)
 project(library C)
-find_package(pidefgen 1.2 REQUIRED)
+find_package(pidefgen 1.3 REQUIRED NO_CMAKE_FIND_ROOT_PATH)
 add_library(machine STATIC machine.c)
 target_include_directories(machine PUBLIC "$<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>"
                                           "$<INSTALL_INTERFACE:include>")
@@ -172,36 +176,6 @@ for call in "pidefgen_generate()" "pidefgen_generate(app HEADER x.h)" "pidefgen_
   fi
   grep -q "pidefgen_generate" "$work/wrong.log" || fail "$call failed without saying why: $(cat "$work/wrong.log")"
   rm -rf "$work/wrong"
-done
-
-echo "-- a plain Makefile with --strict fails twice on a broken configuration, and keeps the header"
-mkdir "$work/make"
-cp examples/network.xml "$work/make/network.xml"
-printf 'network.h: network.xml\n\t%s --strict network.xml network.h\n' "$prefix/bin/pidefgen" >"$work/make/Makefile"
-make -C "$work/make" >/dev/null || fail "make does not generate the header"
-cmp -s "$work/make/network.h" tests/data/network.h || fail "make generated another header"
-sleep 1
-echo "<EtherCATConfig>" >"$work/make/network.xml"
-for attempt in first second; do
-  if make -C "$work/make" >/dev/null 2>&1; then fail "the $attempt make after breaking the configuration succeeded"; fi
-done
-cmp -s "$work/make/network.h" tests/data/network.h || fail "a failed make changed the header"
-
-echo "-- the Makefile rule that keeps the header when its bytes stay"
-mkdir "$work/make-stamp"
-cp examples/network.xml "$work/make-stamp/network.xml"
-printf '.DELETE_ON_ERROR:\nnetwork.h: network.h.stamp ;\nnetwork.h.stamp: network.xml\n\t%s --strict network.xml network.h.tmp\n\tcmp -s network.h.tmp network.h || mv network.h.tmp network.h\n\trm -f network.h.tmp\n\ttouch $@\n' \
-  "$prefix/bin/pidefgen" >"$work/make-stamp/Makefile"
-make -C "$work/make-stamp" >/dev/null || fail "make does not generate the header"
-cmp -s "$work/make-stamp/network.h" tests/data/network.h || fail "make generated another header"
-before=$(stat -c %Y "$work/make-stamp/network.h")
-sleep 1
-sed -i 's|<Config>|<Config><Extra/>|' "$work/make-stamp/network.xml"
-make -C "$work/make-stamp" >/dev/null || fail "make failed after an edit outside the process image"
-[ "$(stat -c %Y "$work/make-stamp/network.h")" = "$before" ] || fail "the header was replaced by the same bytes"
-echo "<EtherCATConfig>" >"$work/make-stamp/network.xml"
-for attempt in first second; do
-  if make -C "$work/make-stamp" >/dev/null 2>&1; then fail "the $attempt make after breaking the configuration succeeded"; fi
 done
 
 echo "-- the Debian package"
