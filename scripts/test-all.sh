@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the release build's suite, the same suite
 # under AddressSanitizer and UndefinedBehaviorSanitizer, the packaging
-# checks, the Windows program under Wine, and each fuzzer for a bounded
+# checks, the README's cross, Meson and Make builds, the Windows program
+# under Wine, and each fuzzer for a bounded
 # time. Fails on the first failure, report or crash.
 set -eu
 cd "$(dirname "$0")/.."
@@ -19,6 +20,9 @@ ctest --test-dir build-sanitize --output-on-failure -j 2
 
 echo "== install, CMake package, man page, Debian package"
 scripts/check-packaging.sh
+
+echo "== cross builds, Meson and Make, as the README shows them"
+scripts/check-builds.sh
 
 echo "== the Windows program, built with MinGW-w64 and run under Wine"
 scripts/check-windows.sh
