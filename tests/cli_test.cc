@@ -243,8 +243,7 @@ echo "old header" >out.h
     {.name = "names",
      .args = {"--names", "$D/names.xml", "out.h"},
      .status = 0,
-     .err = "pidefgen: warning: input 3 \"Axis 1.Status\" and input 4 \"Axis 1 Status\" both give the name "
-            "ECAT_IN_Axis_1_Status; neither gets names\n",
+     .err = names_xml_warnings,
      .golden = "$D/names.h",
      .expect = "$D/names.expect",
      .check = R"sh(! grep -E "ECAT_IN_Axis_1_Status|ecat_in_Axis_1|ECAT_IN__" out.h)sh"},
@@ -253,10 +252,35 @@ echo "old header" >out.h
     {.name = "access_without_identifiers",
      .args = {"--access", "$D/names.xml", "out.h"},
      .status = 0,
-     .err = "pidefgen: warning: input 3 \"Axis 1.Status\" and input 4 \"Axis 1 Status\" both give the name "
-            "ECAT_IN_Axis_1_Status; neither gets names\n",
+     .err = names_xml_warnings,
      .check = R"sh(grep -q '^static inline uint16_t ecat_get_in_Axis_2_Status_word(' out.h &&
 ! grep -qE 'ecat_[gs]et_in_Axis_1_Status\b' out.h)sh"},
+    // A name without a letter or digit of an identifier gets a warning of
+    // its own, which --strict counts; letters of Latin scripts are written
+    // in ASCII, so that Größe and Gr ße no longer collide.
+    {.name = "names_without_identifier_strict",
+     .setup = R"sh(printf '<EtherCATConfig><Config><ProcessImage><Inputs><Variable><Name>\344\274\272\346\234\215.\344\275\215\347\275\256</Name><BitSize>1</BitSize><BitOffs>208</BitOffs></Variable></Inputs></ProcessImage></Config></EtherCATConfig>' >n.xml)sh",
+     .args = {"--strict", "--access", "n.xml", "out.h"},
+     .status = 255,
+     .err = "pidefgen: warning: input 0 \"\xe4\xbc\xba\xe6\x9c\x8d.\xe4\xbd\x8d\xe7\xbd\xae\" gets no names: its name has no "
+            "letter or digit for an identifier\npidefgen: out.h not written: 1 warning with --strict\n",
+     .check = R"sh([ ! -e out.h ])sh"},
+    {.name = "names_latin_letters",
+     .setup = R"sh(printf '<EtherCATConfig><Config><ProcessImage><Inputs><Variable><Name>Gr\303\266\303\237e</Name><BitSize>1</BitSize><BitOffs>208</BitOffs></Variable><Variable><Name>Gr \303\237e</Name><BitSize>1</BitSize><BitOffs>209</BitOffs></Variable><Variable><Name>GR\303\226SSE</Name><BitSize>1</BitSize><BitOffs>210</BitOffs></Variable></Inputs></ProcessImage></Config></EtherCATConfig>' >n.xml)sh",
+     .args = {"--strict", "--access", "n.xml", "out.h"},
+     .status = 0,
+     .check = R"sh(grep -qx '#define ECAT_IN_Groesse_OL ECAT_IN0_OL' out.h && grep -qx '#define ECAT_IN_Gr_sse_OL ECAT_IN1_OL' out.h &&
+          grep -qx '#define ECAT_IN_GROESSE_OL ECAT_IN2_OL' out.h && grep -q 'ecat_get_in_Groesse(' out.h)sh"},
+    // Many names of one identifier: one line that counts them and shows
+    // the first two, not a line for each.
+    {.name = "names_many_collide",
+     .setup = R"sh(v='<Variable><Name>Axis.Status</Name><BitSize>1</BitSize><BitOffs>208</BitOffs></Variable>'
+          printf '<EtherCATConfig><Config><ProcessImage><Inputs>%s%s%s%s<Variable><Name>Axis Status</Name><BitOffs>300</BitOffs></Variable>%s</Inputs></ProcessImage></Config></EtherCATConfig>' "$v" "$v" "$v" "$v" "$v" >n.xml)sh",
+     .args = {"--names", "n.xml", "out.h"},
+     .status = 0,
+     .err = "pidefgen: warning: 6 names give the name ECAT_IN_Axis_Status, input 0 \"Axis.Status\" and input 1 "
+            "\"Axis.Status\" among them; none gets names\n",
+     .check = R"sh(! grep -q 'ECAT_IN_Axis_Status' out.h)sh"},
     // Quotes, backslashes, line ends, control bytes, trigraphs and UTF-8 in
     // names, and lengths that are not plain numbers.
     {.name = "hostile_names",

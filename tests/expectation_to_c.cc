@@ -10,6 +10,8 @@
 // A header written with --names has a line NAMES, and for its variables:
 //   TYPE IN|OUT <number> <DataType, the rest of the line, encoded as names>
 //   ID IN|OUT <number> <identifier> <C type or ->
+//   WHOLE IN|OUT <number> <the whole name, where the lists give more than
+//                          the numbered macro's 63 bytes>
 // The program then also reads every variable back through ECAT_INPUTS and
 // ECAT_OUTPUTS, checks the counts, and reads each ID's variable through its
 // names, comparing all with the numbered macros and the expectations.
@@ -61,6 +63,7 @@ std::string c_literal(const std::string &bytes) {
 
 struct expected_variable {
   std::string number, offset, length, name, type;
+  std::string whole_name;  // in the lists, where the numbered macro's name is cut
 };
 
 // Checks of the names section: the lists and the counts against the
@@ -78,8 +81,9 @@ void write_names_checks(const std::vector<expected_variable> (&variables)[2],
               << "      printf(\"" << lists[k] << ": wrong count\\n\"), ++failures;\n";
     for (size_t i = 0; i < variables[k].size(); ++i) {
       const expected_variable &v = variables[k][i];
+      const std::string &listed_name = v.whole_name.empty() ? v.name : v.whole_name;
       std::cout << "    check_listed(\"" << lists[k] << " " << i << "\", &" << array << "[" << i << "], " << v.number
-                << ", " << c_literal(v.name) << ", " << v.name.size() << ", " << v.offset << ", "
+                << ", " << c_literal(listed_name) << ", " << listed_name.size() << ", " << v.offset << ", "
                 << (v.length == "-" ? "0, 0" : "1, " + v.length) << ", " << c_literal(v.type) << ", "
                 << v.type.size() << ");\n";
     }
@@ -143,6 +147,16 @@ void read_type(const std::string &line, expectations *expected) {
   fields >> kind >> direction >> number;
   size_t at = line.find(' ', line.find(' ', line.find(' ') + 1) + 1) + 1;
   expected->variables[direction == "IN" ? 0 : 1].at(std::stoul(number)).type = decode(line.substr(at));
+}
+
+// A WHOLE line: the whole name of an expected variable whose numbered
+// macro gives it cut, as the lists give it.
+void read_whole_name(const std::string &line, expectations *expected) {
+  std::istringstream fields(line);
+  std::string kind, direction, number;
+  fields >> kind >> direction >> number;
+  size_t at = line.find(' ', line.find(' ', line.find(' ') + 1) + 1) + 1;
+  expected->variables[direction == "IN" ? 0 : 1].at(std::stoul(number)).whole_name = decode(line.substr(at));
 }
 
 // An ID line: a variable read through its names, its type and C type.
@@ -212,6 +226,7 @@ int main(int argc, char **argv) {
     if (kind == "NAMES") expected.names = true;
     else if (kind == "TYPE") read_type(line, &expected);
     else if (kind == "ID") read_identifier(line, &expected);
+    else if (kind == "WHOLE") read_whole_name(line, &expected);
     else read_variable(line, &expected);
   }
   if (expected.names) write_names_checks(expected.variables, expected.named);

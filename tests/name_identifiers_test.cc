@@ -27,7 +27,8 @@ TEST(IdentifierTest, KeepsLettersAndDigitsAndJoinsTheRestWithOneUnderscore) {
       {"\n    Axis 2.\n    Status word\n", "Axis_2_Status_word", "a name wrapped over lines"},
       {"Channel[3]", "Channel_3", "brackets; a separator at the end is dropped"},
       {"  .Input", "Input", "a separator at the start is dropped"},
-      {"Z\xc3\xa4hler", "Z_hler", "UTF-8 bytes are a run of other bytes"},
+      {"\xe4\xbc\xba\xe6\x9c\x8d.\xe4\xbd\x8d\xe7\xbd\xae", "", "other UTF-8 characters are other bytes"},
+      {"Servo \xe4\xbc\xba\xe6\x9c\x8d 2", "Servo_2", "a run of them is one separator"},
       {"a__b", "a_b", "underscores are other bytes too"},
       {"In1", "In1", "case and digits stay"},
       {"3rd", "3rd", "a digit may start it: the prefix comes first"},
@@ -35,6 +36,33 @@ TEST(IdentifierTest, KeepsLettersAndDigitsAndJoinsTheRestWithOneUnderscore) {
       {"", "", "no name"},
   };
   for (const auto &c : cases) EXPECT_EQ(identifier_of(c.name), c.identifier) << c.why;
+}
+
+// The letters of U+00B5 and U+00C0 to U+017F are written in ASCII by a
+// fixed table; every other character separates words.
+TEST(IdentifierTest, WritesLatinLettersInAscii) {
+  struct {
+    const char *name;
+    const char *identifier;
+  } cases[] = {
+      {"Gr\xc3\xb6\xc3\x9f" "e", "Groesse"},           // ö and ß
+      {"Gr \xc3\x9f" "e", "Gr_sse"},                    // no longer the same identifier as Größe
+      {"GR\xc3\x96SSE", "GROESSE"},                     // a capital before a capital
+      {"\xc3\x84nderung", "Aenderung"},                 // a capital before a small letter
+      {"\xc3\x84", "Ae"},                               // a capital at the end
+      {"\xc3\x84.X", "Ae_X"},                           // the next character is no letter
+      {"\xc3\x84\xc3\x96L", "AEOEL"},                  // a capital of the table counts as a capital
+      {"caf\xc3\xa9 \xc3\xa5 \xc3\xab \xc3\xa7 \xc3\xb1", "cafe_a_e_c_n"},
+      {"\xc3\xa4\xc3\xb6\xc3\xbc \xc3\xa6 \xc5\x93 \xc3\xb8", "aeoeue_ae_oe_o"},
+      {"\xc4\x91 \xc3\xb0 \xc3\xbe \xc5\x82 \xc4\xb3 \xc5\x8b \xc4\xb8 \xc5\xbf \xc2\xb5", "d_d_th_l_ij_ng_k_s_u"},
+      {"\xc3\x9eING \xc3\x86RE \xc5\x92UVRE \xc4\xb2SSEL \xc5\x8a" "A", "THING_AERE_OEUVRE_IJSSEL_NGA"},
+      {"\xc3\x80\xc3\xbf\xc4\x80\xc5\xbe\xc5\xb8", "AyAzY"},     // both ends of both blocks, and Ÿ
+      {"2\xc3\x97" "3\xc3\xb7" "4", "2_3_4"},              // × and ÷ separate words
+      {"\xc2\xaa\xc2\xba.x", "x"},                      // and so do ª and º
+      {"\xc3\x84\xc3", "Ae"},                            // a character cut short is another byte
+      {"\xc1\xb5x", "x"},                                 // an overlong form is no letter
+  };
+  for (const auto &c : cases) EXPECT_EQ(identifier_of(c.name), c.identifier) << c.name;
 }
 
 TEST(CTypeTest, OnlyForIecTypesOfTheirOwnSize) {
@@ -70,9 +98,10 @@ variable_list list_of(const std::vector<std::pair<process_variable, std::string>
   return list;
 }
 
-// Variables of one direction whose identifiers collide get no names; the
-// other direction is apart.
-TEST(NameVariablesTest, CollisionsTakeTheNamesOfBoth) {
+// Variables of one direction whose identifiers collide get no names, with
+// one collision for each identifier; the other direction is apart. A name
+// without letters or digits is counted apart.
+TEST(NameVariablesTest, CollisionsTakeTheNamesOfAll) {
   variable_list list = list_of({
       {input("a.b", 0, 1), "a.b"},
       {input("a b", 1, 1), "a b"},
@@ -80,18 +109,30 @@ TEST(NameVariablesTest, CollisionsTakeTheNamesOfBoth) {
       {input("c", 2, 1), "c"},
       {input("a_b", 3, 1), "a_b"},  // a third one
       {input("...", 4, 1), "..."},
+      {output("/", 1, 1), "/"},
+      {input("c", 5, 1), "c"},
   });
   name_identifiers names = name_variables(list);
-  EXPECT_EQ(names.identifiers, (std::vector<std::string_view>{"", "", "a_b", "c", "", ""}));
+  EXPECT_EQ(names.identifiers, (std::vector<std::string_view>{"", "", "a_b", "", "", "", "", ""}));
   ASSERT_EQ(names.collisions.size(), 2u);
   EXPECT_EQ(names.collisions[0].identifier, "a_b");
   EXPECT_EQ(names.collisions[0].first, 0u);
   EXPECT_EQ(names.collisions[0].second, 1u);
-  EXPECT_EQ(names.collisions[1].first, 0u);
-  EXPECT_EQ(names.collisions[1].second, 4u);
+  EXPECT_EQ(names.collisions[0].count, 3u);
+  EXPECT_EQ(names.collisions[1].identifier, "c");
+  EXPECT_EQ(names.collisions[1].first, 3u);
+  EXPECT_EQ(names.collisions[1].second, 7u);
+  EXPECT_EQ(names.collisions[1].count, 2u);
   // Their numbers among the inputs, for the warning.
-  EXPECT_EQ(names.collisions[1].first_number, 0);
-  EXPECT_EQ(names.collisions[1].second_number, 3);
+  EXPECT_EQ(names.collisions[1].first_number, 2);
+  EXPECT_EQ(names.collisions[1].second_number, 5);
+  ASSERT_EQ(names.unnamed.size(), 2u);
+  EXPECT_EQ(names.unnamed[0].index, 5u);
+  EXPECT_EQ(names.unnamed[0].number, 4);
+  EXPECT_EQ(names.unnamed[0].kind, direction::input);
+  EXPECT_EQ(names.unnamed[1].index, 6u);
+  EXPECT_EQ(names.unnamed[1].number, 1);
+  EXPECT_EQ(names.unnamed[1].kind, direction::output);
 }
 
 // Names longer than the 63 bytes of the string macro stay apart.
@@ -121,6 +162,7 @@ TEST(NameVariablesTest, ManyVariablesCollideOnlyWithTheirOwnTwin) {
     EXPECT_EQ(collision.second, 2000 + c);        // input 1000 + c
     EXPECT_EQ(collision.first_number, static_cast<int32_t>(c));
     EXPECT_EQ(collision.second_number, static_cast<int32_t>(1000 + c));
+    EXPECT_EQ(collision.count, 2u);
   }
   for (size_t i = 0; i < variables.size(); ++i) {
     const bool collided_input = variables[i].first.kind == direction::input &&

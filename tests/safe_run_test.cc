@@ -249,8 +249,7 @@ const cli_case strict_failures[] = {
      .setup = old_header,
      .args = {"--strict", "--names", "$D/names.xml", "out.h"},
      .status = 255,
-     .err = "pidefgen: warning: input 3 \"Axis 1.Status\" and input 4 \"Axis 1 Status\" both give the name "
-            "ECAT_IN_Axis_1_Status; neither gets names\npidefgen: out.h not written: 1 warning with --strict\n",
+     .err = kept(std::string(names_xml_warnings) + "pidefgen: out.h not written: 2 warnings with --strict\n"),
      .check = untouched},
     // Variables inside elements nested too deep for the path are lost.
     {.name = "strict_path_messages",

@@ -76,6 +76,32 @@ TEST(VariableCaptureTest, NamesAreCutBetweenCharacters) {
   }
 }
 
+// With names, the whole name is kept up to 1023 bytes, and a name cut there
+// ends before the character that did not fit whole.
+TEST(VariableCaptureTest, WholeNamesAreCutBetweenCharacters) {
+  struct {
+    std::string name;
+    std::string kept;
+  } cases[] = {
+      {std::string(1022, 'a') + "\xc3\xa9", std::string(1022, 'a')},
+      {std::string(1021, 'a') + "\xc3\xa9", std::string(1021, 'a') + "\xc3\xa9"},
+      {std::string(1021, 'a') + "\xe2\x82\xac", std::string(1021, 'a')},
+      {std::string(1020, 'a') + "\xf0\x9f\x98\x80", std::string(1020, 'a')},
+      {std::string(1019, 'a') + "\xf0\x9f\x98\x80" + "bb", std::string(1019, 'a') + "\xf0\x9f\x98\x80"},
+      {std::string(1100, 'a'), std::string(1023, 'a')},
+  };
+  read_options options;
+  options.with_names = true;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name.size());
+    parse_outcome outcome = parse_every_way(
+        process_image_document("<Inputs><Variable><Name>" + c.name + "</Name><BitOffs>208</BitOffs></Variable></Inputs>"),
+        options);
+    ASSERT_EQ(outcome.list.names.size(), 1u);
+    EXPECT_EQ(outcome.list.names[0].name(), c.kept);
+  }
+}
+
 // Texts that are no number are reported with the variable's direction and
 // whole name; absent, empty and blank ones are not.
 TEST(VariableCaptureTest, TextsThatAreNoNumberAreReported) {

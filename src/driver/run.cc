@@ -162,16 +162,28 @@ void warn_left_out(int count, const char *kind, run_messages *messages) {
               : "");
 }
 
-// Two variables whose names give one identifier get no names.
-void warn_collisions(const variable_list &list, const name_identifiers &names, run_messages *messages) {
+// Variables whose names give no identifier, or one that other variables'
+// names give too, get no names: one line for each such variable, and one
+// for each identifier that several give.
+void warn_unnamed(const variable_list &list, const name_identifiers &names, run_messages *messages) {
+  for (const unnamed_variable &unnamed : names.unnamed)
+    warn_at(messages, 0, 0, "%s %ld %s gets no names: its name has no letter or digit for an identifier",
+            direction_word(unnamed.kind), static_cast<long>(unnamed.number),
+            c_literal(list.names[unnamed.index].name()).c_str());
   for (const name_collision &collision : names.collisions) {
     const char *kind = direction_word(collision.kind);
-    warn_at(messages, 0, 0, "%s %ld %s and %s %ld %s both give the name %s_%s; neither gets names", kind,
-            static_cast<long>(collision.first_number), c_literal(list.names[collision.first].name()).c_str(),
-            kind, static_cast<long>(collision.second_number),
-            c_literal(list.names[collision.second].name()).c_str(),
-            (messages->line.naming.upper + (collision.kind == direction::input ? "_IN" : "_OUT")).c_str(),
-            collision.identifier.c_str());
+    const std::string name =
+        messages->line.naming.upper + (collision.kind == direction::input ? "_IN_" : "_OUT_") + collision.identifier;
+    const std::string first = c_literal(list.names[collision.first].name());
+    const std::string second = c_literal(list.names[collision.second].name());
+    if (collision.count == 2)
+      warn_at(messages, 0, 0, "%s %ld %s and %s %ld %s both give the name %s; neither gets names", kind,
+              static_cast<long>(collision.first_number), first.c_str(), kind,
+              static_cast<long>(collision.second_number), second.c_str(), name.c_str());
+    else
+      warn_at(messages, 0, 0, "%zu names give the name %s, %s %ld %s and %s %ld %s among them; none gets names",
+              collision.count, name.c_str(), kind, static_cast<long>(collision.first_number), first.c_str(), kind,
+              static_cast<long>(collision.second_number), second.c_str());
   }
 }
 
@@ -191,7 +203,7 @@ void warn_origin(const variable_list &list, run_messages *messages) {
 void report_list(const variable_list &list, const name_identifiers *names, run_messages *messages) {
   warn_left_out(list.inputs_left_out, "input", messages);
   warn_left_out(list.outputs_left_out, "output", messages);
-  if (names != nullptr) warn_collisions(list, *names, messages);
+  if (names != nullptr) warn_unnamed(list, *names, messages);
   warn_origin(list, messages);
 }
 

@@ -203,7 +203,7 @@ void end_field(parse_context *context, element kind) {
   variable_fields *fields = &context->fields;
   if (kind == element::name && context->in_name) {
     context->in_name = false;
-    capture_name(fields, text, length);
+    capture_name(fields, text, length, context->text_cut);
   } else if (kind == element::data_type && context->in_data_type) {
     context->in_data_type = false;
     capture_data_type(fields, text, length);

@@ -3,22 +3,93 @@
 #include <algorithm>
 #include <functional>
 #include <new>
+#include <unordered_map>
+
+namespace {
+
+// The ASCII spelling of the letters U+00C0 to U+017F (the Latin-1
+// Supplement's letters and Latin Extended-A), one entry each; null for the
+// two signs among them, which separate words. A capital's entry starts
+// with a capital; its second letter, if any, is upper-cased before another
+// capital. A fixed table, so that identifiers are the same on every
+// platform and in every locale.
+const char *const latin_letters[0x180 - 0xc0] = {
+    // U+00C0
+    "A", "A", "A", "A", "Ae", "A", "Ae", "C", "E", "E", "E", "E", "I", "I", "I", "I",
+    "D", "N", "O", "O", "O", "O", "Oe", nullptr, "O", "U", "U", "U", "Ue", "Y", "Th", "ss",
+    "a", "a", "a", "a", "ae", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
+    "d", "n", "o", "o", "o", "o", "oe", nullptr, "o", "u", "u", "u", "ue", "y", "th", "y",
+    // U+0100
+    "A", "a", "A", "a", "A", "a", "C", "c", "C", "c", "C", "c", "C", "c", "D", "d",
+    "D", "d", "E", "e", "E", "e", "E", "e", "E", "e", "E", "e", "G", "g", "G", "g",
+    "G", "g", "G", "g", "H", "h", "H", "h", "I", "i", "I", "i", "I", "i", "I", "i",
+    "I", "i", "Ij", "ij", "J", "j", "K", "k", "k", "L", "l", "L", "l", "L", "l", "L",
+    // U+0140
+    "l", "L", "l", "N", "n", "N", "n", "N", "n", "n", "Ng", "ng", "O", "o", "O", "o",
+    "O", "o", "Oe", "oe", "R", "r", "R", "r", "R", "r", "S", "s", "S", "s", "S", "s",
+    "S", "s", "T", "t", "T", "t", "T", "t", "U", "u", "U", "u", "U", "u", "U", "u",
+    "U", "u", "U", "u", "W", "w", "Y", "y", "Y", "Z", "z", "Z", "z", "Z", "z", "s",
+};
+
+bool is_ascii_letter_or_digit(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// The ASCII spelling of the character that starts text when it is one of
+// the table's letters or U+00B5 (the micro sign, "u"); null otherwise.
+// *length is set to the character's length in bytes, 2.
+const char *latin_letter(std::string_view text, size_t *length) {
+  if (text.size() < 2) return nullptr;
+  const auto lead = static_cast<unsigned char>(text[0]), next = static_cast<unsigned char>(text[1]);
+  if ((next & 0xc0) != 0x80) return nullptr;
+  const unsigned code = (lead & 0x1fu) << 6 | (next & 0x3fu);
+  if ((lead & 0xe0) != 0xc0) return nullptr;
+  *length = 2;
+  if (code == 0xb5) return "u";
+  return code >= 0xc0 && code < 0x180 ? latin_letters[code - 0xc0] : nullptr;
+}
+
+// Whether text starts with a capital letter: A-Z, or a capital of the table.
+bool starts_with_capital(std::string_view text) {
+  if (text.empty()) return false;
+  if (text[0] >= 'A' && text[0] <= 'Z') return true;
+  size_t length = 0;
+  const char *letter = latin_letter(text, &length);
+  return letter != nullptr && letter[0] >= 'A' && letter[0] <= 'Z';
+}
+
+}  // namespace
 
 void make_identifier(std::string_view name, std::string *identifier) {
-  // An identifier is never longer than its name: written in place, then cut.
+  // An identifier is never longer than its name: every letter of the table
+  // takes two bytes and gives at most two. Written in place, then cut.
   identifier->resize(name.size());
   char *out = identifier->data();
   size_t length = 0;
   bool pending_separator = false;
-  for (char c : name) {
-    bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    if (!kept) {
+  for (size_t at = 0; at < name.size();) {
+    const char c = name[at];
+    size_t taken = 1;
+    const char *letters = nullptr;
+    char single[2] = {c, '\0'};
+    if (is_ascii_letter_or_digit(c)) {
+      letters = single;
+    } else if (static_cast<unsigned char>(c) >= 0x80) {
+      letters = latin_letter(name.substr(at), &taken);
+      if (letters == nullptr) taken = 1;
+    }
+    at += taken;
+    if (letters == nullptr) {
       pending_separator = length > 0;
       continue;
     }
     if (pending_separator) out[length++] = '_';
     pending_separator = false;
-    out[length++] = c;
+    out[length++] = letters[0];
+    if (letters[1] == '\0') continue;
+    // Ä gives Ae, but AE in a word of capitals: GRÖSSE gives GROESSE.
+    const bool all_capitals = letters[0] >= 'A' && letters[0] <= 'Z' && starts_with_capital(name.substr(at));
+    out[length++] = all_capitals ? static_cast<char>(letters[1] - 'a' + 'A') : letters[1];
   }
   identifier->resize(length);
 }
@@ -97,12 +168,17 @@ name_identifiers name_variables(const variable_list &list) {
   first_takers taken = make_first_takers(count);
   int32_t next_number[2] = {0, 0};
   std::vector<bool> collided(list.variables.size(), false);
+  // The collision of each first taker that met one; collisions are rare.
+  std::unordered_map<size_t, size_t> collision_of;
   std::string identifier;
   for (size_t i = 0; i < count; ++i) {
     const direction kind = list.variables[i].kind;
     const int32_t number = next_number[kind == direction::input ? 0 : 1]++;
     make_identifier(list.names[i].name(), &identifier);
-    if (identifier.empty()) continue;
+    if (identifier.empty()) {
+      names.unnamed.push_back(unnamed_variable{kind, i, number});
+      continue;
+    }
     first_takers::slot *slot = find_slot(&taken, list, names, kind, identifier);
     if (slot->index_plus_one == 0) {
       names.identifiers[i] = keep_text(&names.texts, identifier);
@@ -110,8 +186,14 @@ name_identifiers name_variables(const variable_list &list) {
       continue;
     }
     const size_t first = slot->index_plus_one - 1;
-    names.collisions.push_back(name_collision{kind, identifier, first, i, slot->number, number});
-    collided[first] = collided[i] = true;
+    collided[i] = true;
+    if (collided[first]) {
+      ++names.collisions[collision_of[first]].count;
+      continue;
+    }
+    collided[first] = true;
+    collision_of[first] = names.collisions.size();
+    names.collisions.push_back(name_collision{kind, identifier, first, i, slot->number, number, 2});
   }
   for (size_t i = 0; i < collided.size(); ++i)
     if (collided[i]) names.identifiers[i] = {};

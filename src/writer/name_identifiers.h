@@ -12,9 +12,11 @@
 #include "model/variable_list.h"
 
 // Writes the identifier of a name over *identifier, whose memory is
-// reused: letters A-Z and a-z and digits stay, every run of other bytes
-// becomes one '_', and a '_' at either end is dropped. Case is kept. Empty
-// for a name without letters or digits.
+// reused: letters A-Z and a-z and digits stay, the letters of U+00B5 and
+// U+00C0 to U+017F are written in ASCII (é as e, Ä as Ae, or AE before a
+// capital, ß as ss), every run of other bytes becomes one '_', and a '_' at
+// either end is dropped. Case is kept. Empty for a name without letters or
+// digits.
 void make_identifier(std::string_view name, std::string *identifier);
 
 // The C type of an IEC data type of the given length in bits, or null when
@@ -35,8 +37,9 @@ struct access_type {
 // uint16_t, uint32_t and uint64_t that holds the bits.
 access_type access_type_of(std::string_view data_type, bool has_data_type, int32_t bit_length);
 
-// Two variables of one direction whose names give the same identifier:
-// neither gets names.
+// Two or more variables of one direction whose names give the same
+// identifier: none of them gets names. One per identifier, with the first
+// two variables that give it.
 struct name_collision {
   direction kind;
   std::string identifier;
@@ -44,6 +47,14 @@ struct name_collision {
   size_t second;
   int32_t first_number;  // their numbers among the variables of their direction
   int32_t second_number;
+  size_t count;          // how many variables give the identifier, 2 or more
+};
+
+// A variable whose name gives no identifier: it has no letter or digit.
+struct unnamed_variable {
+  direction kind;
+  size_t index;    // into the list's variables
+  int32_t number;  // among the variables of its direction
 };
 
 struct name_identifiers {
@@ -51,7 +62,8 @@ struct name_identifiers {
   // names.
   std::vector<std::string_view> identifiers;
   text_store texts;  // what the identifiers show
-  std::vector<name_collision> collisions;
+  std::vector<name_collision> collisions;  // in the order they were found
+  std::vector<unnamed_variable> unnamed;   // in list order
 };
 
 // Names the variables of a list read with names.

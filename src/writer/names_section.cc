@@ -26,7 +26,9 @@ void add_named(section_output *out, const std::string &upper, const std::string 
 void add_entry(section_output *out, int32_t number, const process_variable &variable, const name_entry *entry,
                bool last) {
   out->add("  X(", number, ", ");
-  out->add_literal(variable_name(variable));
+  // The whole name, as kept by the reader: a log or an HMI that shows it
+  // must not show a cut one.
+  out->add_literal(entry != nullptr ? entry->name() : variable_name(variable));
   out->add(", ", variable.bit_offset, ", ");
   if (variable.has_bit_length) out->add(variable.bit_length);
   out->add(", ");

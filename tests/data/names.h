@@ -89,9 +89,9 @@ static  ECAT_OFF_LEN ecat_out0={0,16};
 #define ecat_in_Axis_2_Status_word ecat_in2
 #define ECAT_IN_Axis_2_Status_word_TYPE "UINT"
 #define ECAT_IN_Axis_2_Status_word_CTYPE uint16_t
-#define ECAT_IN_Z_hler_Wert_OL ECAT_IN6_OL
-#define ecat_in_Z_hler_Wert ecat_in6
-#define ECAT_IN_Z_hler_Wert_TYPE "USINT"
+#define ECAT_IN_Zaehler_Wert_OL ECAT_IN6_OL
+#define ecat_in_Zaehler_Wert ecat_in6
+#define ECAT_IN_Zaehler_Wert_TYPE "USINT"
 #define ECAT_IN_Temperature_OL ECAT_IN7_OL
 #define ecat_in_Temperature ecat_in7
 #define ECAT_IN_Temperature_TYPE "REAL"
@@ -110,8 +110,8 @@ static  ECAT_OFF_LEN ecat_out0={0,16};
 #define ecat_in_No_size ecat_in11
 #define ECAT_IN_No_size_TYPE "ARRAY [0..1] OF \"BYTE\""
 #define ECAT_INPUTS(X) \
-  X(0, "Terminal 1 (8 channel digital input).Channel group A.Process da", 0, 1, "BOOL") \
-  X(1, "Terminal 1 (8 channel digital input).Channel group A.Process da", 1, 1, "BOOL") \
+  X(0, "Terminal 1 (8 channel digital input).Channel group A.Process data input 1", 0, 1, "BOOL") \
+  X(1, "Terminal 1 (8 channel digital input).Channel group A.Process data input 2", 1, 1, "BOOL") \
   X(2, "\n            Axis 2.\n            Status word\n          ", 16, 16, "UINT") \
   X(3, "Axis 1.Status", 32, 16, "UINT") \
   X(4, "Axis 1 Status", 48, 16, "UINT") \

@@ -83,6 +83,11 @@ run_outcome run_program(const std::string &program, const std::vector<std::strin
   return outcome;
 }
 
+const char names_xml_warnings[] =
+    "pidefgen: warning: input 5 \"--- / ---\" gets no names: its name has no letter or digit for an identifier\n"
+    "pidefgen: warning: input 3 \"Axis 1.Status\" and input 4 \"Axis 1 Status\" both give the name "
+    "ECAT_IN_Axis_1_Status; neither gets names\n";
+
 const char usage_text[] =
     " pidefgen v1.1 Q.Varn\n"
     "  usage: pidefgen <xmlfile.xml> <headerfile.h>\n"

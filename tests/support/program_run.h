@@ -48,6 +48,9 @@ run_outcome run_program(const std::string &program, const std::vector<std::strin
                         const std::string &work, unsigned flags = 0,
                         const std::vector<std::string> &settings = {});
 
+// What a run with --names on tests/data/names.xml prints on standard error.
+extern const char names_xml_warnings[];
+
 // The usage text that wrong command lines and --help print.
 extern const char usage_text[];
 // What --help prints after the usage text.
