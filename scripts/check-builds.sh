@@ -108,7 +108,7 @@ project(arm32 C)
 if(NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
   message(FATAL_ERROR "not a 32-bit target: CMAKE_SIZEOF_VOID_P is ${CMAKE_SIZEOF_VOID_P}")
 endif()
-find_package(pidefgen 1.3 REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+find_package(pidefgen 2.0 REQUIRED NO_CMAKE_FIND_ROOT_PATH)
 add_library(machine STATIC machine.c)
 pidefgen_generate(machine CONFIG net.xml HEADER generated/network.h)
 CMAKE

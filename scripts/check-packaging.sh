@@ -132,7 +132,7 @@ cp examples/network.xml "$work/library/net.xml"
 cat >"$work/library/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.20)
 project(library C)
-find_package(pidefgen 1.3 REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+find_package(pidefgen 2.0 REQUIRED NO_CMAKE_FIND_ROOT_PATH)
 add_library(machine STATIC machine.c)
 target_include_directories(machine PUBLIC "$<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>"
                                           "$<INSTALL_INTERFACE:include>")
