@@ -94,7 +94,7 @@ check_consumer() {
   # The program runs on the header itself, so its messages name it.
   grep -q "pidefgen: $consumer/generated/network.h not written" "$work/build.log" ||
     { cat "$work/build.log"; fail "the failed build's message does not name the header"; }
-  grep -q "\.tmp" "$work/build.log" && fail "the failed build's messages name a temporary file"
+  if grep -q "\.tmp" "$work/build.log"; then fail "the failed build's messages name a temporary file"; fi
 }
 check_consumer "Unix Makefiles"
 check_consumer Ninja

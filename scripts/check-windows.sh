@@ -111,6 +111,16 @@ x86_64-w64-mingw32-gcc -std=c99 -Wall -Wextra -Wpedantic -Wconversion -Wsign-con
 result=$(cd "$work" && "$wine" check.exe | tr -d '\r' | tail -n 1)
 echo "$result"
 [[ "$result" =~ ^[0-9]+\ passed,\ 0\ failed$ ]] || fail "the access functions fail under Wine"
+cp tests/access_edges.c "$work/edges.c"
+for size in 10 1 8; do
+  (cd "$work" && "$wine" "$exe" --strict --access --bitoffs-origin=0 "$top/tests/data/access_image$size.xml" edge.h) ||
+    fail "pidefgen.exe --access failed on access_image$size.xml"
+  x86_64-w64-mingw32-gcc -std=c99 -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wcast-qual \
+    -Werror -O2 -static -DEDGE_IMAGE_$size -o "$work/edges.exe" "$work/edges.c" || fail "MinGW does not compile access_edges.c"
+  result=$(cd "$work" && "$wine" edges.exe | tr -d '\r' | tail -n 1)
+  echo "the edges of a $size-byte image: $result"
+  [[ "$result" =~ ^[0-9]+\ passed,\ 0\ failed$ ]] || fail "the edges of a $size-byte image fail under Wine"
+done
 
 echo "-- the end-to-end tables under Wine"
 cmake -S . -B build -DBUILD_TESTING=ON >/dev/null

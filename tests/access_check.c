@@ -158,6 +158,9 @@ static void check_inputs(unsigned char *image) {
   CHECK_SIGNED(in, image, In_Sint_odd, int8_t, 473, 8);
   CHECK_SIGNED(in, image, In_Int_odd, int16_t, 481, 16);
   CHECK_FLOATING(in, image, In_Real_odd, float, uint32_t, 497, 32);
+  /* BIT8 has no C type of its own: uint8_t. A 63-bit value is masked. */
+  CHECK_UNSIGNED(in, image, In_Bit8, uint8_t, 3, 8);
+  CHECK_UNSIGNED(in, image, In_Wide63, uint64_t, 0, 63);
 }
 
 #undef IMAGE_BYTES
@@ -176,6 +179,16 @@ int main(void) {
   int round;
   expect(ECAT_IN_IMAGE_BYTES == 76, "ECAT_IN_IMAGE_BYTES");
   expect(ECAT_OUT_IMAGE_BYTES == 13, "ECAT_OUT_IMAGE_BYTES");
+  {
+    /* The type is exactly uint8_t: a wider one fails -Wconversion. */
+    const unsigned char zeros[ECAT_IN_IMAGE_BYTES] = {0};
+    const uint8_t bit8 = ecat_get_in_In_Bit8(zeros);
+    unsigned char bit63[ECAT_IN_IMAGE_BYTES] = {0};
+    expect(bit8 == 0, "In.Bit8 of zeros");
+    /* Bit 63 belongs to In.Word, not to the 63 bits of In.Wide63. */
+    bit63[7] = 0x80;
+    expect(ecat_get_in_In_Wide63(bit63) == 0, "In.Wide63 without bit 63");
+  }
   /* Known images: all zeros, all ones, and two pseudo-random ones. */
   for (round = 0; round < 4; ++round) {
     for (i = 0; i < sizeof known; ++i) {

@@ -6,7 +6,8 @@
 # access_check.c as C99, C11, C++11 and C++17 with gcc and clang under
 # strict warnings, under AddressSanitizer and UndefinedBehaviorSanitizer,
 # and for a big-endian processor (s390x, under qemu), which must give the
-# same results.
+# same results; then access_edges.c in the same modes, on the images of
+# tests/data/access_image*.xml.
 #
 # Usage: access_check.sh <pidefgen> <source dir>
 set -eu
@@ -26,8 +27,8 @@ cp check.c check.cc
 
 # Functions for every named variable of 1 to 64 bits, and none for 72 bits
 # or without BitSize.
-[ "$(grep -c '^static inline .* ecat_get_\(in\|out\)_' access.h)" = 28 ] || fail "not 28 getters"
-[ "$(grep -c '^static inline void ecat_set_\(in\|out\)_' access.h)" = 28 ] || fail "not 28 setters"
+[ "$(grep -c '^static inline .* ecat_get_\(in\|out\)_' access.h)" = 30 ] || fail "not 30 getters"
+[ "$(grep -c '^static inline void ecat_set_\(in\|out\)_' access.h)" = 30 ] || fail "not 30 setters"
 grep -q 'ecat_[gs]et_in_In_\(Big\|No_size\)' access.h && fail "functions for a variable of 72 bits or without BitSize"
 
 # Every name the section uses, besides the functions, the image sizes, the
@@ -44,8 +45,9 @@ printf '%s\n' 'typedef struct { int bit_offset; int bit_length; } ECAT_OFF_LEN;'
   '#pragma GCC diagnostic ignored "-Wmissing-field-initializers"' '#include "access.h"' \
   '#pragma GCC diagnostic pop' >alone.c
 cp alone.c alone.cc
-for mode in "gcc -std=c99 .c" "gcc -std=c11 .c" "g++ -std=c++11 .cc" "g++ -std=c++17 .cc" \
-  "clang -std=c99 .c" "clang -std=c11 .c" "clang++ -std=c++11 .cc" "clang++ -std=c++17 .cc"; do
+modes=("gcc -std=c99 .c" "gcc -std=c11 .c" "g++ -std=c++11 .cc" "g++ -std=c++17 .cc"
+  "clang -std=c99 .c" "clang -std=c11 .c" "clang++ -std=c++11 .cc" "clang++ -std=c++17 .cc")
+for mode in "${modes[@]}"; do
   set -- $mode
   # shellcheck disable=SC2086
   $1 $2 $flags -c -o alone.o "alone$3" || fail "$1 $2 does not compile the header alone"
@@ -67,4 +69,29 @@ command -v s390x-linux-gnu-gcc >/dev/null && command -v qemu-s390x >/dev/null ||
 s390x-linux-gnu-gcc -std=c99 $flags -O2 -static -o check-s390x check.c || fail "s390x-linux-gnu-gcc does not compile it"
 qemu-s390x ./check-s390x >result.txt || { cat result.txt; fail "the functions give other values on s390x"; }
 cmp -s result.txt native.txt || fail "s390x gives other results"
-echo "access functions: the same results on x86-64, under the sanitizers and on s390x"
+
+# The edges, each on an input image of exactly its size: a size that rounds
+# up (10 bytes), a value in the high half of 1 byte, and 60 bits of 8 bytes,
+# in every mode above, under the sanitizers at -O0 and -O2, and on s390x.
+cp "$source/tests/access_edges.c" edges.c
+cp edges.c edges.cc
+for size in 10 1 8; do
+  "$tool" --strict --access --bitoffs-origin=0 "$source/tests/data/access_image$size.xml" edge.h ||
+    fail "pidefgen failed on access_image$size.xml"
+  for mode in "${modes[@]}"; do
+    set -- $mode
+    # shellcheck disable=SC2086
+    $1 $2 $flags -O2 -DEDGE_IMAGE_$size -o edges "edges$3" || fail "$1 $2 does not compile access_edges for $size"
+    ./edges >result.txt || { cat result.txt; fail "$1 $2: the edges of a $size-byte image fail"; }
+  done
+  for level in -O0 -O2; do
+    clang -std=c11 $level -g -fsanitize=address,undefined -fno-sanitize-recover=all -DEDGE_IMAGE_$size \
+      -o edges-sanitized edges.c || fail "no sanitizer build of access_edges"
+    ./edges-sanitized >result.txt 2>sanitizer.txt ||
+      { cat result.txt sanitizer.txt; fail "a sanitizer report on a $size-byte image at $level"; }
+  done
+  s390x-linux-gnu-gcc -std=c99 $flags -O2 -static -DEDGE_IMAGE_$size -o edges-s390x edges.c ||
+    fail "s390x-linux-gnu-gcc does not compile access_edges"
+  qemu-s390x ./edges-s390x >result.txt || { cat result.txt; fail "the edges of a $size-byte image fail on s390x"; }
+done
+echo "access functions: the same results on x86-64, under the sanitizers and on s390x; the edges hold"

@@ -131,6 +131,18 @@ for i in $(seq 0 2999); do echo "IN $i $i 1 Device.In $i"; done >net.expect
      .status = 0,
      .err = "pidefgen: warning: dev.xml is not a network configuration (root element EtherCATInfo)\n",
      .golden = "$D/empty.h"},
+    {.name = "root_of_128_bytes_shown_whole",
+     .setup = R"sh(printf '<%s/>' "$(printf 'r%.0s' $(seq 128))" >long.xml)sh",
+     .args = {"long.xml", "out.h"},
+     .status = 0,
+     .err = "pidefgen: warning: long.xml is not a network configuration (root element " + std::string(128, 'r') + ")\n",
+     .golden = "$D/empty.h"},
+    {.name = "root_of_129_bytes_cut",
+     .setup = R"sh(printf '<%s/>' "$(printf 'r%.0s' $(seq 129))" >long.xml)sh",
+     .args = {"long.xml", "out.h"},
+     .status = 0,
+     .err = "pidefgen: warning: long.xml is not a network configuration (root element " + std::string(128, 'r') + ")\n",
+     .golden = "$D/empty.h"},
     {.name = "root_encrypted",
      .setup = R"(printf '<EncryptedEtherCATConfig><Data>AAEC</Data></EncryptedEtherCATConfig>' >enc.xml)",
      .args = {"enc.xml", "out.h"},
@@ -281,6 +293,40 @@ echo "old header" >out.h
      .err = "pidefgen: warning: 6 names give the name ECAT_IN_Axis_Status, input 0 \"Axis.Status\" and input 1 "
             "\"Axis.Status\" among them; none gets names\n",
      .check = R"sh(! grep -q 'ECAT_IN_Axis_Status' out.h)sh"},
+    // 3,000 named variables: the section's buffer is written each time a
+    // piece does not fit in what is left of it; the whole section comes
+    // out, as written here line by line.
+    {.name = "names_of_3000_variables",
+     .setup = R"sh(awk 'BEGIN { printf "<EtherCATConfig><Config><ProcessImage><Inputs>";
+            for (i = 0; i < 3000; ++i)
+              printf "<Variable><Name>Signal.%d</Name><DataType>UINT</DataType><BitSize>16</BitSize><BitOffs>%d</BitOffs></Variable>", i, 208 + 16 * i;
+            printf "</Inputs></ProcessImage></Config></EtherCATConfig>" }' >n.xml
+          awk 'BEGIN { print "#define ECAT_IN_COUNT 3000";
+            for (i = 0; i < 3000; ++i) {
+              printf "#define ECAT_IN_Signal_%d_OL ECAT_IN%d_OL\n#define ecat_in_Signal_%d ecat_in%d\n", i, i, i, i;
+              printf "#define ECAT_IN_Signal_%d_TYPE \"UINT\"\n#define ECAT_IN_Signal_%d_CTYPE uint16_t\n", i, i }
+            print "#define ECAT_INPUTS(X) \\";
+            for (i = 0; i < 3000; ++i) printf "  X(%d, \"Signal.%d\", %d, 16, \"UINT\")%s\n", i, i, 16 * i, i < 2999 ? " \\" : "";
+            print ""; print "#define ECAT_OUT_COUNT 0"; print "#define ECAT_OUTPUTS(X)" }' >expected)sh",
+     .args = {"--names", "n.xml", "out.h"},
+     .status = 0,
+     .check = R"sh(tr -d "\r" <out.h | sed -n '/^#define ECAT_IN_COUNT/,/^#define ECAT_OUTPUTS/p' | cmp - expected &&
+          tr -d "\r" <out.h | tail -n 4 | head -n 1 | grep -qx '#ifdef __cplusplus ')sh"},
+    // Literals that grow to twice their text: 300 types of 1,000
+    // backslashes each.
+    {.name = "names_with_types_that_grow_when_escaped",
+     .setup = R"sh(awk 'BEGIN { b = sprintf("%1000s", ""); gsub(/ /, "\\", b); t = b b;
+            printf "<EtherCATConfig><Config><ProcessImage><Inputs>";
+            for (i = 0; i < 300; ++i)
+              printf "<Variable><Name>v%d</Name><DataType>%s</DataType><BitSize>8</BitSize><BitOffs>%d</BitOffs></Variable>", i, b, 208 + 8 * i;
+            printf "</Inputs></ProcessImage></Config></EtherCATConfig>";
+            for (i = 0; i < 300; ++i) printf "#define ECAT_IN_v%d_TYPE \"%s\"\n", i, t >"types";
+            for (i = 0; i < 300; ++i) printf "  X(%d, \"v%d\", %d, 8, \"%s\")\n", i, i, 8 * i, t >"listed" }' >n.xml)sh",
+     .args = {"--names", "n.xml", "out.h"},
+     .status = 0,
+     .check = R"sh([ "$(tr -cd '\\' <n.xml | wc -c)" = 300000 ] &&
+          tr -d "\r" <out.h | grep '^#define ECAT_IN_v[0-9]*_TYPE ' | cmp - types &&
+          tr -d "\r" <out.h | grep '^  X(' | sed 's/ \\$//' | cmp - listed)sh"},
     // Quotes, backslashes, line ends, control bytes, trigraphs and UTF-8 in
     // names, and lengths that are not plain numbers.
     {.name = "hostile_names",
@@ -404,9 +450,11 @@ done
 INSTANTIATE_TEST_SUITE_P(Cases, CliTable, ::testing::ValuesIn(cli_cases), row_name);
 
 // A write that fails once, not on every write as on /dev/full, where the
-// close fails as well: every single write's failure must fail the run. The
-// header is larger than the stream buffer, so that stdio writes while the
-// header is still being formatted.
+// close fails as well: every single write's failure must fail the run,
+// also inside the names and access sections, whose buffer is written each
+// time it fills, and whatever later writes do. The header is larger than
+// the stream buffer and the sections' buffer, so that stdio and the
+// sections write while the header is still being formatted.
 TEST(CliTest, EveryWriteThatFailsOnceFailsTheRun) {
   if (testing_windows()) GTEST_SKIP() << "the copy with a wrapped fwrite is built for Linux only";
   struct folder {
@@ -415,23 +463,29 @@ TEST(CliTest, EveryWriteThatFailsOnceFailsTheRun) {
   } work;
   std::string document = "<EtherCATConfig><Config><ProcessImage><Inputs>";
   for (int i = 0; i < 450; ++i)
-    document += "<Variable><Name>" + std::string(60, 'v') + std::to_string(i % 10) +
-                "</Name><BitSize>1</BitSize>"
+    document += "<Variable><Name>" + std::string(60, 'v') + std::to_string(i) +
+                "</Name><DataType>UINT</DataType><BitSize>16</BitSize>"
                 "<BitOffs>" +
-                std::to_string(208 + i) + "</BitOffs></Variable>";
+                std::to_string(208 + 3 * i) + "</BitOffs></Variable>";
   write_file(work.path + "/net.xml", document + "</Inputs></ProcessImage></Config></EtherCATConfig>");
   const std::string program = PIDEFGEN_FAILING_WRITES_PATH;
-  run_outcome counted = run_program(program, {"net.xml", "out.h"}, work.path, 0, {"PIDEFGEN_COUNT_WRITES=1"});
-  ASSERT_EQ(counted.status, 0);
-  ASSERT_GT(read_file(work.path + "/out.h").size(), 1u << 16);
-  const int writes = std::stoi(counted.err);
-  ASSERT_GT(writes, 2);
-  for (int failing = 1; failing <= writes; ++failing) {
-    SCOPED_TRACE("write " + std::to_string(failing) + " of " + std::to_string(writes));
-    run_outcome outcome =
-        run_program(program, {"net.xml", "out.h"}, work.path, 0, {"PIDEFGEN_FAIL_WRITE=" + std::to_string(failing)});
-    EXPECT_EQ(outcome.status, 255);
-    EXPECT_EQ(outcome.err, "pidefgen: cannot write out.h: Input/output error\n");
+  for (const char *option : {"", "--names", "--access"}) {
+    SCOPED_TRACE(option);
+    std::vector<std::string> args = {"net.xml", "out.h"};
+    if (*option != '\0') args.insert(args.begin(), option);
+    run_outcome counted = run_program(program, args, work.path, 0, {"PIDEFGEN_COUNT_WRITES=1"});
+    ASSERT_EQ(counted.status, 0);
+    const size_t size = read_file(work.path + "/out.h").size();
+    ASSERT_GT(size, *option == '\0' ? 1u << 16 : 3u << 16) << "the sections fill their buffer more than once";
+    const int writes = std::stoi(counted.err);
+    ASSERT_GT(writes, 2);
+    for (int failing = 1; failing <= writes; ++failing) {
+      SCOPED_TRACE("write " + std::to_string(failing) + " of " + std::to_string(writes));
+      run_outcome outcome =
+          run_program(program, args, work.path, 0, {"PIDEFGEN_FAIL_WRITE=" + std::to_string(failing)});
+      EXPECT_EQ(outcome.status, 255);
+      EXPECT_EQ(outcome.err, "pidefgen: cannot write out.h: Input/output error\n");
+    }
   }
 }
 

@@ -103,6 +103,12 @@ const cli_case option_cases[] = {
      .status = 255,
      .err = "pidefgen: cannot open -: No such file or directory\n",
      .golden = "$D/empty.h"},
+    // After "--" every argument is a path, a second "--" too.
+    {.name = "double_dash_twice",
+     .setup = copy_example,
+     .args = {"net.xml", "--", "--"},
+     .status = 0,
+     .check = R"sh(tr -d "\r" <./-- | cmp - "$D/network.h")sh"},
     // A path that starts with '-' is an option unless "--" comes before it.
     {.name = "dash_header_after_the_configuration",
      .setup = copy_example,

@@ -79,6 +79,15 @@ grep -q '^static inline uint16_t line2_get_in_Servo_Drive_Status_word(const void
 grep -q '^#define LINE2_IN_IMAGE_BYTES 8$' lf.h && grep -q '^static inline uint64_t line2_pi_get(' lf.h
 ! grep -E 'ECAT_(IN|OUT)|ecat_|_XML_CODEGEN_H' lf.h
 )sh"},
+    // Every letter is upper-cased in the macros, the last of the alphabet
+    // too.
+    {.name = "prefix_lower_case",
+     .args = {"--prefix=zone", "$E/network.xml", "out.h"},
+     .status = 0,
+     .check = R"sh(tr -d "\r" <out.h >lf.h
+grep -qx '#ifndef ZONE_PROCESS_IMAGE_H' lf.h && grep -qx '#define ZONE_IN0 "Digital I/O.Input 1" ' lf.h
+grep -qx 'static  ECAT_OFF_LEN zone_in0={0,1};' lf.h
+)sh"},
     // --prefix=ecat gives the names of a plain run, with a guard that is
     // not reserved.
     {.name = "prefix_ecat",

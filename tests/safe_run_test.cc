@@ -251,6 +251,15 @@ const cli_case strict_failures[] = {
      .status = 255,
      .err = kept(std::string(names_xml_warnings) + "pidefgen: out.h not written: 2 warnings with --strict\n"),
      .check = untouched},
+    // A BitSize of 1,100 blanks is cut at 1023 bytes, not taken as empty.
+    {.name = "strict_bit_size_of_blanks_longer_than_kept",
+     .setup = with_old_header(one_variable(std::string(1100, ' '), "20")),
+     .args = {"--strict", "--bitoffs-origin=0", "n.xml", "out.h"},
+     .status = 255,
+     .err = "n.xml:1:1191: warning: input \"Drive.Status\": BitSize '" + std::string(40, ' ') +
+            "...' is longer than 1023 bytes; the variable gets no length\n"
+            "pidefgen: out.h not written: 1 warning with --strict\n",
+     .check = untouched},
     // Variables inside elements nested too deep for the path are lost.
     {.name = "strict_path_messages",
      .setup = with_old_header(
@@ -371,6 +380,24 @@ const cli_case strict_successes[] = {
      .args = {"--strict", "$E/network.xml", "out.h"},
      .status = 0,
      .check = R"sh([ -L out.h ] && cmp real/a.h "$D/network.h" && [ -z "$(ls -A real | grep '^\.')" ])sh",
+     .flags = linux_only},
+    // A relative target counts from the link's folder, not from the
+    // working directory, where nothing is written.
+    {.name = "strict_through_a_relative_link_in_another_folder",
+     .setup = R"sh(mkdir sub && printf 'old\n' >sub/real.h && ln -s real.h sub/link.h)sh",
+     .args = {"--strict", "$E/network.xml", "sub/link.h"},
+     .status = 0,
+     .check = R"sh([ -L sub/link.h ] && cmp sub/real.h "$D/network.h" && [ "$(ls -A)" = sub ] &&
+          [ "$(ls -A sub | tr '\n' ' ')" = "link.h real.h " ])sh",
+     .flags = linux_only},
+    // The temporary file lies beside the header: a run from a working
+    // directory that was removed succeeds.
+    {.name = "strict_from_a_removed_working_directory",
+     .args = {"--version"},
+     .status = 0,
+     .out = "pidefgen " PIDEFGEN_VERSION "\n",
+     .check = R"sh(mkdir out gone && cd gone && rmdir ../gone && "$TOOL" --strict "$E/network.xml" "$W/out/net.h" &&
+          cmp "$W/out/net.h" "$D/network.h" && [ "$(ls -A "$W/out")" = net.h ])sh",
      .flags = linux_only},
     {.name = "strict_through_a_dangling_link",
      .setup = R"sh(mkdir real && ln -s real/new.h out.h)sh",
