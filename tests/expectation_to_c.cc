@@ -140,23 +140,16 @@ struct expectations {
   bool names = false;
 };
 
-// A TYPE line: the DataType of an expected variable.
-void read_type(const std::string &line, expectations *expected) {
+// A TYPE or WHOLE line: "<kind> IN|OUT <number> <text>". Sets the text of
+// the expected variable's field that field names: its DataType, or its
+// whole name where the numbered macro gives the name cut, as the lists
+// give it.
+void read_text_field(const std::string &line, std::string expected_variable::*field, expectations *expected) {
   std::istringstream fields(line);
   std::string kind, direction, number;
   fields >> kind >> direction >> number;
   size_t at = line.find(' ', line.find(' ', line.find(' ') + 1) + 1) + 1;
-  expected->variables[direction == "IN" ? 0 : 1].at(std::stoul(number)).type = decode(line.substr(at));
-}
-
-// A WHOLE line: the whole name of an expected variable whose numbered
-// macro gives it cut, as the lists give it.
-void read_whole_name(const std::string &line, expectations *expected) {
-  std::istringstream fields(line);
-  std::string kind, direction, number;
-  fields >> kind >> direction >> number;
-  size_t at = line.find(' ', line.find(' ', line.find(' ') + 1) + 1) + 1;
-  expected->variables[direction == "IN" ? 0 : 1].at(std::stoul(number)).whole_name = decode(line.substr(at));
+  expected->variables[direction == "IN" ? 0 : 1].at(std::stoul(number)).*field = decode(line.substr(at));
 }
 
 // An ID line: a variable read through its names, its type and C type.
@@ -224,9 +217,9 @@ int main(int argc, char **argv) {
     std::string kind = line.substr(0, line.find(' '));
     if (line.empty()) continue;
     if (kind == "NAMES") expected.names = true;
-    else if (kind == "TYPE") read_type(line, &expected);
+    else if (kind == "TYPE") read_text_field(line, &expected_variable::type, &expected);
     else if (kind == "ID") read_identifier(line, &expected);
-    else if (kind == "WHOLE") read_whole_name(line, &expected);
+    else if (kind == "WHOLE") read_text_field(line, &expected_variable::whole_name, &expected);
     else read_variable(line, &expected);
   }
   if (expected.names) write_names_checks(expected.variables, expected.named);

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Runs the mutants of scripts/mutation/mutants.tsv: each changes one exact
+# text of one source file, as a fault would, and the tests must notice.
+#
+#   scripts/mutation/run.sh [first line] [last line]
+#
+# Works in a copy of the sources (build-mutation/ by default, or
+# PIDEFGEN_MUTATION_DIR), built once with -DPIDEFGEN_SANITIZE=ON so that a
+# mutant that only overruns memory is caught. For each mutant: applies it,
+# rebuilds, runs the tests, fastest first, stopping at the first failure,
+# records it as killed or survived, and restores the source. A mutant whose
+# text is not found exactly once, or that does not compile, is reported as
+# such. Prints one line per mutant and the score; the list of survivors
+# goes to survivors.txt in the work folder.
+#
+# Each line of the list: file, exact text, replacement, what it breaks,
+# separated by tabs; lines starting with # and empty lines are skipped. A
+# mutant that no input can tell from the original has "equivalent:" at the
+# start of its last field, with the reason, and is run all the same.
+set -eu
+shopt -u patsub_replacement 2>/dev/null || true
+cd "$(dirname "$0")/../.."
+top=$PWD
+list=$top/scripts/mutation/mutants.tsv
+work=${PIDEFGEN_MUTATION_DIR:-$top/build-mutation}
+first=${1:-1}
+last=${2:-100000}
+copy=$work/source
+build=$work/build
+mkdir -p "$copy"
+# The tracked files and the new ones that are not ignored, fresh each run.
+git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf - | tar -C "$copy" -xf -
+echo "building the sanitized copy in $build"
+cmake -S "$copy" -B "$build" -DPIDEFGEN_SANITIZE=ON -DBUILD_TESTING=ON >"$work/configure.log"
+cmake --build "$build" -j 2 >"$work/build.log" 2>&1 || { tail -40 "$work/build.log"; exit 1; }
+
+# The tests, fastest first; stops at the first that fails.
+run_tests() {
+  local gtest="--gtest_brief=1 --gtest_fail_fast"
+  "$build/tests/pidefgen_tests" $gtest >"$work/test.log" 2>&1 || return 1
+  PIDEFGEN_SANITIZED=1 "$build/tests/pidefgen_cli_tests" $gtest \
+    --gtest_filter='-*EveryWriteThatFailsOnce*:*FailedWritesAndSignals*:DocExamples*' >"$work/test.log" 2>&1 || return 1
+  ctest --test-dir "$build" --stop-on-failure -R 'access_functions|generated_header|DocExamples' >"$work/test.log" 2>&1 ||
+    return 1
+  PIDEFGEN_SANITIZED=1 "$build/tests/pidefgen_cli_tests" $gtest \
+    --gtest_filter='*EveryWriteThatFailsOnce*:*FailedWritesAndSignals*' >"$work/test.log" 2>&1 || return 1
+}
+
+echo "checking that the unchanged copy passes"
+run_tests || { tail -40 "$work/test.log"; echo "the unchanged copy fails its tests" >&2; exit 1; }
+
+killed=0 survived=0 equivalent_killed=0 equivalent=0 invalid=0 number=0
+: >"$work/survivors.txt"
+line_number=0
+while IFS=$'\t' read -r file from to what; do
+  line_number=$((line_number + 1))
+  [ -z "$file" ] || [ "${file:0:1}" = "#" ] && continue
+  [ "$line_number" -lt "$first" ] || [ "$line_number" -gt "$last" ] && continue
+  number=$((number + 1))
+  target=$copy/$file
+  original=$(cat "$target"; printf x)
+  original=${original%x}
+  count=$(grep -cF -- "$from" "$target" || true)
+  if [ "$count" != 1 ]; then
+    echo "line $line_number: INVALID (the text is found $count times in $file): $what"
+    invalid=$((invalid + 1))
+    continue
+  fi
+  printf '%s' "${original/"$from"/"$to"}" >"$target"
+  if ! cmake --build "$build" -j 2 >"$work/build.log" 2>&1; then
+    result="INVALID (does not compile)"
+    invalid=$((invalid + 1))
+  elif run_tests; then
+    result="SURVIVED"
+    if [ "${what#equivalent:}" != "$what" ]; then
+      equivalent=$((equivalent + 1))
+    else
+      survived=$((survived + 1))
+      printf 'line %s\t%s\t%s\n' "$line_number" "$file" "$what" >>"$work/survivors.txt"
+    fi
+  else
+    result="killed by $(grep -m1 -E '^\[  FAILED  \]|\(Failed\)|access_check:|Failure' "$work/test.log" | cut -c1-120)"
+    killed=$((killed + 1))
+    [ "${what#equivalent:}" != "$what" ] && equivalent_killed=$((equivalent_killed + 1))
+  fi
+  printf '%s' "$original" >"$target"
+  echo "line $line_number: $result: $file: $what"
+done <"$list"
+# Leave the build as the sources are.
+cmake --build "$build" -j 2 >"$work/build.log" 2>&1 || true
+echo "mutants: $number; killed $killed, survived $survived, equivalent and survived $equivalent," \
+  "invalid $invalid (equivalent but killed: $equivalent_killed)"
+[ "$survived" -eq 0 ] && [ "$invalid" -eq 0 ]
