@@ -281,8 +281,9 @@ echo "old header" >out.h
      .setup = R"sh(printf '<EtherCATConfig><Config><ProcessImage><Inputs><Variable><Name>Gr\303\266\303\237e</Name><BitSize>1</BitSize><BitOffs>208</BitOffs></Variable><Variable><Name>Gr \303\237e</Name><BitSize>1</BitSize><BitOffs>209</BitOffs></Variable><Variable><Name>GR\303\226SSE</Name><BitSize>1</BitSize><BitOffs>210</BitOffs></Variable></Inputs></ProcessImage></Config></EtherCATConfig>' >n.xml)sh",
      .args = {"--strict", "--access", "n.xml", "out.h"},
      .status = 0,
-     .check = R"sh(grep -qx '#define ECAT_IN_Groesse_OL ECAT_IN0_OL' out.h && grep -qx '#define ECAT_IN_Gr_sse_OL ECAT_IN1_OL' out.h &&
-          grep -qx '#define ECAT_IN_GROESSE_OL ECAT_IN2_OL' out.h && grep -q 'ecat_get_in_Groesse(' out.h)sh"},
+     .check = R"sh(tr -d "\r" <out.h >lf.h && grep -qx '#define ECAT_IN_Groesse_OL ECAT_IN0_OL' lf.h &&
+          grep -qx '#define ECAT_IN_Gr_sse_OL ECAT_IN1_OL' lf.h && grep -qx '#define ECAT_IN_GROESSE_OL ECAT_IN2_OL' lf.h &&
+          grep -q 'ecat_get_in_Groesse(' lf.h)sh"},
     // Many names of one identifier: one line that counts them and shows
     // the first two, not a line for each.
     {.name = "names_many_collide",
