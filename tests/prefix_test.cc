@@ -28,8 +28,11 @@ defined() {
 defined a.h >a.names
 defined b.h >b.names
 [ -z "$(comm -12 a.names b.names)" ]
-[ "$(grep -c . a.names)" -gt 20 ] && [ "$(grep -c . b.names)" -gt 20 ]
-grep -qx neta_pi_get a.names && grep -qx net_b_pi_get b.names && grep -qx neta_get_in_Servo_Drive_Status_word a.names
+[ "$(grep -c . a.names)" -gt 20 ]
+[ "$(grep -c . b.names)" -gt 20 ]
+grep -qx neta_pi_get a.names
+grep -qx net_b_pi_get b.names
+grep -qx neta_get_in_Servo_Drive_Status_word a.names
 cat >two.c <<'C'
 #include <stdio.h>
 typedef struct { int offset; int length; } ECAT_OFF_LEN;
@@ -62,12 +65,14 @@ const cli_case prefix_cases[] = {
      .args = {"--prefix=Line2", "--names", "$E/network.xml", "out.h"},
      .status = 0,
      .check = R"sh(tr -d "\r" <out.h >lf.h
-grep -qx '#ifndef LINE2_PROCESS_IMAGE_H' lf.h && grep -qx '#define LINE2_PROCESS_IMAGE_H' lf.h
+grep -qx '#ifndef LINE2_PROCESS_IMAGE_H' lf.h
+grep -qx '#define LINE2_PROCESS_IMAGE_H' lf.h
 grep -qx '#define LINE2_IN2 "Servo Drive.Status word" ' lf.h
 grep -qx '#define LINE2_IN2_OL {16,16}' lf.h
 grep -qx 'static  ECAT_OFF_LEN line2_in2={16,16};' lf.h
 grep -qx '#define line2_in_Servo_Drive_Status_word line2_in2' lf.h
-grep -q '^#define LINE2_INPUTS(X)' lf.h && grep -q '^#define LINE2_OUT_COUNT 3' lf.h
+grep -q '^#define LINE2_INPUTS(X)' lf.h
+grep -q '^#define LINE2_OUT_COUNT 3' lf.h
 ! grep -E 'ECAT_(IN|OUT)|ecat_|_XML_CODEGEN_H' lf.h
 )sh"},
     // With --access too: the functions and every helper take the prefix.
@@ -76,7 +81,8 @@ grep -q '^#define LINE2_INPUTS(X)' lf.h && grep -q '^#define LINE2_OUT_COUNT 3' 
      .status = 0,
      .check = R"sh(tr -d "\r" <out.h >lf.h
 grep -q '^static inline uint16_t line2_get_in_Servo_Drive_Status_word(const void \*line2_pi_image) {$' lf.h
-grep -q '^#define LINE2_IN_IMAGE_BYTES 8$' lf.h && grep -q '^static inline uint64_t line2_pi_get(' lf.h
+grep -q '^#define LINE2_IN_IMAGE_BYTES 8$' lf.h
+grep -q '^static inline uint64_t line2_pi_get(' lf.h
 ! grep -E 'ECAT_(IN|OUT)|ecat_|_XML_CODEGEN_H' lf.h
 )sh"},
     // Every letter is upper-cased in the macros, the last of the alphabet
@@ -85,7 +91,8 @@ grep -q '^#define LINE2_IN_IMAGE_BYTES 8$' lf.h && grep -q '^static inline uint6
      .args = {"--prefix=zone", "$E/network.xml", "out.h"},
      .status = 0,
      .check = R"sh(tr -d "\r" <out.h >lf.h
-grep -qx '#ifndef ZONE_PROCESS_IMAGE_H' lf.h && grep -qx '#define ZONE_IN0 "Digital I/O.Input 1" ' lf.h
+grep -qx '#ifndef ZONE_PROCESS_IMAGE_H' lf.h
+grep -qx '#define ZONE_IN0 "Digital I/O.Input 1" ' lf.h
 grep -qx 'static  ECAT_OFF_LEN zone_in0={0,1};' lf.h
 )sh"},
     // --prefix=ecat gives the names of a plain run, with a guard that is

@@ -69,7 +69,9 @@ struct cli_case {
   const char *golden = nullptr;  // the file out.h must equal
   const char *expect = nullptr;  // the expectation file out.h must hold for the compile check
   // A bash script that must succeed afterwards; it sees the header as
-  // written, with CR LF line ends on Windows.
+  // written, with CR LF line ends on Windows. It runs under bash -e, which
+  // does not stop at a failure inside an && list or after !, so each check
+  // is a line of its own, or the script's last line.
   const char *check = nullptr;
   unsigned flags = 0;
   const char *windows_err = nullptr;  // standard error on Windows, where it differs
