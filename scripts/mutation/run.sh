@@ -11,7 +11,8 @@
 # records it as killed or survived, and restores the source. A mutant whose
 # text is not found exactly once, or that does not compile, is reported as
 # such. Prints one line per mutant and the score; the list of survivors
-# goes to survivors.txt in the work folder.
+# goes to survivors.txt in the work folder, and the output of the test that
+# killed each mutant to logs/line-<n>.log there.
 #
 # Each line of the list: file, exact text, replacement, what it breaks,
 # separated by tabs; lines starting with # and empty lines are skipped. A
@@ -34,23 +35,53 @@ echo "building the sanitized copy in $build"
 cmake -S "$copy" -B "$build" -DPIDEFGEN_SANITIZE=ON -DBUILD_TESTING=ON >"$work/configure.log"
 cmake --build "$build" -j 2 >"$work/build.log" 2>&1 || { tail -40 "$work/build.log"; exit 1; }
 
-# The tests, fastest first; stops at the first that fails.
+# The end-to-end tables in two shards side by side, one per core, less the
+# slow tests that fail every write in turn; a failing shard's output is
+# kept in test.log.
+run_tables() {
+  local shard status=0 pids=()
+  for shard in 0 1; do
+    PIDEFGEN_SANITIZED=1 GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=$shard "$build/tests/pidefgen_cli_tests" \
+      --gtest_brief=1 --gtest_fail_fast \
+      --gtest_filter='-*EveryWriteThatFailsOnce*:*FailedWritesAndSignals*' >"$work/shard$shard.log" 2>&1 &
+    pids+=($!)
+  done
+  for shard in 0 1; do
+    if ! wait "${pids[$shard]}"; then
+      status=1
+      cp "$work/shard$shard.log" "$work/test.log"
+    fi
+  done
+  return $status
+}
+
+run_checks() {
+  ctest --test-dir "$build" --stop-on-failure -R 'access_functions|generated_header' >"$work/test.log" 2>&1
+}
+
+# The tests, fastest first, stopping at the first that fails; for a
+# mutant of the access functions' code, the access check comes first.
 run_tests() {
-  local gtest="--gtest_brief=1 --gtest_fail_fast"
-  "$build/tests/pidefgen_tests" $gtest >"$work/test.log" 2>&1 || return 1
-  PIDEFGEN_SANITIZED=1 "$build/tests/pidefgen_cli_tests" $gtest \
-    --gtest_filter='-*EveryWriteThatFailsOnce*:*FailedWritesAndSignals*:DocExamples*' >"$work/test.log" 2>&1 || return 1
-  ctest --test-dir "$build" --stop-on-failure -R 'access_functions|generated_header|DocExamples' >"$work/test.log" 2>&1 ||
-    return 1
-  PIDEFGEN_SANITIZED=1 "$build/tests/pidefgen_cli_tests" $gtest \
+  local file=${1:-}
+  if [ "$file" = src/writer/access_section.cc ]; then run_checks || return 1; fi
+  "$build/tests/pidefgen_tests" --gtest_brief=1 --gtest_fail_fast >"$work/test.log" 2>&1 || return 1
+  run_tables || return 1
+  if [ "$file" != src/writer/access_section.cc ]; then run_checks || return 1; fi
+  PIDEFGEN_SANITIZED=1 "$build/tests/pidefgen_cli_tests" --gtest_brief=1 --gtest_fail_fast \
     --gtest_filter='*EveryWriteThatFailsOnce*:*FailedWritesAndSignals*' >"$work/test.log" 2>&1 || return 1
 }
 
-echo "checking that the unchanged copy passes"
-run_tests || { tail -40 "$work/test.log"; echo "the unchanged copy fails its tests" >&2; exit 1; }
+# A run of the whole list first checks that the unchanged copy passes; a
+# run of a part of it, such as one resumed, trusts that it does.
+if [ "$first" -le 1 ]; then
+  echo "checking that the unchanged copy passes"
+  run_tests || { tail -40 "$work/test.log"; echo "the unchanged copy fails its tests" >&2; exit 1; }
+fi
 
 killed=0 survived=0 equivalent_killed=0 equivalent=0 invalid=0 number=0
 : >"$work/survivors.txt"
+rm -rf "$work/logs"
+mkdir -p "$work/logs"
 line_number=0
 while IFS=$'\t' read -r file from to what; do
   line_number=$((line_number + 1))
@@ -70,7 +101,7 @@ while IFS=$'\t' read -r file from to what; do
   if ! cmake --build "$build" -j 2 >"$work/build.log" 2>&1; then
     result="INVALID (does not compile)"
     invalid=$((invalid + 1))
-  elif run_tests; then
+  elif run_tests "$file"; then
     result="SURVIVED"
     if [ "${what#equivalent:}" != "$what" ]; then
       equivalent=$((equivalent + 1))
@@ -81,6 +112,7 @@ while IFS=$'\t' read -r file from to what; do
   else
     result="killed by $(grep -m1 -E '^\[  FAILED  \]|\(Failed\)|access_check:|Failure' "$work/test.log" | cut -c1-120)"
     killed=$((killed + 1))
+    cp "$work/test.log" "$work/logs/line-$line_number.log"
     [ "${what#equivalent:}" != "$what" ] && equivalent_killed=$((equivalent_killed + 1))
   fi
   printf '%s' "$original" >"$target"

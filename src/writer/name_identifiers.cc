@@ -167,7 +167,6 @@ name_identifiers name_variables(const variable_list &list) {
   names.identifiers.resize(list.variables.size());
   first_takers taken = make_first_takers(count);
   int32_t next_number[2] = {0, 0};
-  std::vector<bool> collided(list.variables.size(), false);
   // The collision of each first taker that met one; collisions are rare.
   std::unordered_map<size_t, size_t> collision_of;
   std::string identifier;
@@ -186,16 +185,16 @@ name_identifiers name_variables(const variable_list &list) {
       continue;
     }
     const size_t first = slot->index_plus_one - 1;
-    collided[i] = true;
-    if (collided[first]) {
-      ++names.collisions[collision_of[first]].count;
+    const auto known = collision_of.find(first);
+    if (known != collision_of.end()) {
+      ++names.collisions[known->second].count;
       continue;
     }
-    collided[first] = true;
-    collision_of[first] = names.collisions.size();
+    collision_of.emplace(first, names.collisions.size());
     names.collisions.push_back(name_collision{kind, identifier, first, i, slot->number, number, 2});
   }
-  for (size_t i = 0; i < collided.size(); ++i)
-    if (collided[i]) names.identifiers[i] = {};
+  // The first taker of a colliding identifier gives it up; the others
+  // never took it.
+  for (const name_collision &collision : names.collisions) names.identifiers[collision.first] = {};
   return names;
 }
