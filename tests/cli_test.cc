@@ -294,6 +294,13 @@ echo "old header" >out.h
      .err = "pidefgen: warning: 6 names give the name ECAT_IN_Axis_Status, input 0 \"Axis.Status\" and input 1 "
             "\"Axis.Status\" among them; none gets names\n",
      .check = R"sh(! grep -q 'ECAT_IN_Axis_Status' out.h)sh"},
+    {.name = "names_three_collide",
+     .setup = R"sh(v='<Variable><Name>Axis.Status</Name><BitSize>1</BitSize><BitOffs>208</BitOffs></Variable>'
+          printf '<EtherCATConfig><Config><ProcessImage><Outputs>%s%s%s</Outputs></ProcessImage></Config></EtherCATConfig>' "$v" "$v" "$v" >n.xml)sh",
+     .args = {"--names", "n.xml", "out.h"},
+     .status = 0,
+     .err = "pidefgen: warning: 3 names give the name ECAT_OUT_Axis_Status, output 0 \"Axis.Status\" and output 1 "
+            "\"Axis.Status\" among them; none gets names\n"},
     // 3,000 named variables: the section's buffer is written each time a
     // piece does not fit in what is left of it; the whole section comes
     // out, as written here line by line.
