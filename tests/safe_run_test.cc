@@ -473,4 +473,18 @@ TEST(StrictTest, FailedWritesAndSignalsLeaveTheHeaderAlone) {
   }
 }
 
+// A signal that the caller ignores, as nohup does, stays ignored: the run
+// goes on and writes the header.
+TEST(StrictTest, IgnoredSignalsStayIgnored) {
+  if (testing_windows()) GTEST_SKIP() << "the copy with a wrapped fwrite is built for Linux only";
+  work_folder work;
+  const std::string program = PIDEFGEN_FAILING_WRITES_PATH;
+  for (const char *signal : {"2", "15", "1"}) {
+    SCOPED_TRACE(std::string("signal ") + signal);
+    EXPECT_TRUE(run_script(std::string("rm -f out.h\ntrap '' INT TERM HUP\nPIDEFGEN_RAISE_AT_WRITE=1 PIDEFGEN_RAISE_SIGNAL=") +
+                               signal + " '" + program + "' --strict \"$E/network.xml\" out.h\ncmp out.h \"$D/network.h\"\n",
+                           work.path));
+  }
+}
+
 }  // namespace
