@@ -11,8 +11,9 @@
 # records it as killed or survived, and restores the source. A mutant whose
 # text is not found exactly once, or that does not compile, is reported as
 # such. Prints one line per mutant and the score; the list of survivors
-# goes to survivors.txt in the work folder, and the output of the test that
-# killed each mutant to logs/line-<n>.log there.
+# goes to survivors.txt in the work folder, the output of the test that
+# killed each mutant to logs/line-<n>.log there, and the build's output of
+# a mutant that does not compile to logs/line-<n>.build.log.
 #
 # Each line of the list: file, exact text, replacement, what it breaks,
 # separated by tabs; lines starting with # and empty lines are skipped. A
@@ -31,6 +32,10 @@ build=$work/build
 mkdir -p "$copy"
 # The tracked files and the new ones that are not ignored, fresh each run.
 git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf - | tar -C "$copy" -xf -
+# A run that was ended while a mutant was applied leaves objects built from
+# it, newer than the source that the copy brings back: rebuild that file.
+if [ -s "$work/applied" ]; then touch "$copy/$(cat "$work/applied")"; fi
+rm -f "$work/applied"
 echo "building the sanitized copy in $build"
 cmake -S "$copy" -B "$build" -DPIDEFGEN_SANITIZE=ON -DBUILD_TESTING=ON >"$work/configure.log"
 cmake --build "$build" -j 2 >"$work/build.log" 2>&1 || { tail -40 "$work/build.log"; exit 1; }
@@ -80,7 +85,6 @@ fi
 
 killed=0 survived=0 equivalent_killed=0 equivalent=0 invalid=0 number=0
 : >"$work/survivors.txt"
-rm -rf "$work/logs"
 mkdir -p "$work/logs"
 line_number=0
 while IFS=$'\t' read -r file from to what; do
@@ -88,6 +92,7 @@ while IFS=$'\t' read -r file from to what; do
   [ -z "$file" ] || [ "${file:0:1}" = "#" ] && continue
   [ "$line_number" -lt "$first" ] || [ "$line_number" -gt "$last" ] && continue
   number=$((number + 1))
+  rm -f "$work/logs/line-$line_number".*
   target=$copy/$file
   original=$(cat "$target"; printf x)
   original=${original%x}
@@ -97,10 +102,21 @@ while IFS=$'\t' read -r file from to what; do
     invalid=$((invalid + 1))
     continue
   fi
+  printf '%s' "$file" >"$work/applied"
   printf '%s' "${original/"$from"/"$to"}" >"$target"
   if ! cmake --build "$build" -j 2 >"$work/build.log" 2>&1; then
-    result="INVALID (does not compile)"
-    invalid=$((invalid + 1))
+    cp "$work/build.log" "$work/logs/line-$line_number.build.log"
+    # The build itself runs the program: generated_header_test includes a
+    # header that the mutant generates with --strict. When the program
+    # and the tests compile, that is a test that failed.
+    if cmake --build "$build" -j 2 --target pidefgen pidefgen_tests pidefgen_cli_tests pidefgen_failing_writes \
+      >/dev/null 2>&1; then
+      result="killed by the build's generated_header_test (see logs/line-$line_number.build.log)"
+      killed=$((killed + 1))
+    else
+      result="INVALID (does not compile; see logs/line-$line_number.build.log)"
+      invalid=$((invalid + 1))
+    fi
   elif run_tests "$file"; then
     result="SURVIVED"
     if [ "${what#equivalent:}" != "$what" ]; then
@@ -116,6 +132,7 @@ while IFS=$'\t' read -r file from to what; do
     [ "${what#equivalent:}" != "$what" ] && equivalent_killed=$((equivalent_killed + 1))
   fi
   printf '%s' "$original" >"$target"
+  rm -f "$work/applied"
   echo "line $line_number: $result: $file: $what"
 done <"$list"
 # Leave the build as the sources are.
