@@ -89,6 +89,8 @@ TEST(VariableCaptureTest, WholeNamesAreCutBetweenCharacters) {
       {std::string(1020, 'a') + "\xf0\x9f\x98\x80", std::string(1020, 'a')},
       {std::string(1019, 'a') + "\xf0\x9f\x98\x80" + "bb", std::string(1019, 'a') + "\xf0\x9f\x98\x80"},
       {std::string(1100, 'a'), std::string(1023, 'a')},
+      // Nothing after the cut joins the text, in whatever pieces it comes.
+      {std::string(1022, 'a') + "\xc3\xa9" + "bb", std::string(1022, 'a')},
   };
   read_options options;
   options.with_names = true;

@@ -203,7 +203,7 @@ void end_field(parse_context *context, element kind) {
   variable_fields *fields = &context->fields;
   if (kind == element::name && context->in_name) {
     context->in_name = false;
-    capture_name(fields, text, length, context->text_cut);
+    capture_name(fields, text, length);
   } else if (kind == element::data_type && context->in_data_type) {
     context->in_data_type = false;
     capture_data_type(fields, text, length);
@@ -251,10 +251,15 @@ void handle_end_element(void *user_data, const char *name) {
 void handle_character_data(void *user_data, const char *characters, int length) {
   auto *context = static_cast<parse_context *>(user_data);
   if (context->where != stage::process_image) return;
+  // Nothing joins a text that was cut: it would leave a gap.
+  if (context->text_cut) return;
   int held = context->text_length;
   if (length >= text_buffer_size - held) {
     context->text_cut = true;
-    length = text_buffer_size - 1 - held;
+    // Cut where a character starts, so that no kept text, a name for
+    // one, ends in half a character. Expat hands over whole characters.
+    length = static_cast<int>(utf8_cut_length(std::string_view(characters, static_cast<size_t>(length)),
+                                              static_cast<size_t>(text_buffer_size - 1 - held)));
   }
   if (length <= 0) return;
   std::memcpy(context->text + held, characters, static_cast<size_t>(length));

@@ -60,8 +60,8 @@ struct parse_context {
   element_path path;
   variable_fields fields;   // of the Variable being read
   // The character data since the last start tag, or since the last end tag
-  // inside the process image, cut at text_buffer_size - 1 bytes; text_cut
-  // says that bytes were dropped.
+  // inside the process image, cut at text_buffer_size - 1 bytes or fewer,
+  // where a UTF-8 character starts; text_cut says that bytes were dropped.
   char text[text_buffer_size];
   int32_t text_length;
   bool text_cut;

@@ -48,21 +48,8 @@ void clear_fields(variable_fields *fields) {
   clear_number(&fields->bit_offs);
 }
 
-// The length of text without a last UTF-8 character that lacks bytes.
-static size_t whole_characters_length(const char *text, size_t length) {
-  size_t start = length;
-  // Back over at most three continuation bytes (10xxxxxx) to a lead byte.
-  while (start > 0 && length - start < 3 && (static_cast<unsigned char>(text[start - 1]) & 0xc0) == 0x80) --start;
-  if (start == 0) return length;
-  const auto lead = static_cast<unsigned char>(text[start - 1]);
-  const size_t needed = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
-  return length - (start - 1) < needed ? start - 1 : length;
-}
-
-void capture_name(variable_fields *fields, const char *text, int32_t length, bool cut) {
-  size_t kept = static_cast<size_t>(length);
-  if (cut) kept = whole_characters_length(text, kept);
-  fields->name.assign(text, kept);
+void capture_name(variable_fields *fields, const char *text, int32_t length) {
+  fields->name.assign(text, static_cast<size_t>(length));
 }
 
 void capture_data_type(variable_fields *fields, const char *text, int32_t length) {

@@ -62,11 +62,10 @@ int32_t subtract_saturated(int32_t a, int32_t b);
 // Empties the fields, as at the start of every Variable.
 void clear_fields(variable_fields *fields);
 
-// Stores the text of a Name, DataType, BitSize or BitOffs element. cut says
-// that the element's text was longer than what was kept: a name then ends
-// before the character that was split, and a number is no number. The
-// caller sets where for a number that is reported.
-void capture_name(variable_fields *fields, const char *text, int32_t length, bool cut);
+// Stores the text of a Name, DataType, BitSize or BitOffs element. For the
+// numbers, cut says that the element's text was longer than what was kept;
+// the caller sets where for a number that is reported.
+void capture_name(variable_fields *fields, const char *text, int32_t length);
 void capture_data_type(variable_fields *fields, const char *text, int32_t length);
 void capture_bit_size(variable_fields *fields, const char *text, int32_t length, bool cut);
 void capture_bit_offs(variable_fields *fields, const char *text, int32_t length, bool cut);
