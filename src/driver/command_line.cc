@@ -72,6 +72,10 @@ static bool take_option(int argc, char **argv, int *at, command_line *line) {
     line->reading.with_names = true;
     return true;
   }
+  if (std::strcmp(arg, "--slaves") == 0) {
+    line->slaves = true;
+    return true;
+  }
   if (std::strcmp(arg, "--strict") == 0) {
     line->strict = true;
     return true;

@@ -26,6 +26,7 @@ struct command_line {
   bool strict = false;   // --strict: every warning fails the run, and the header is replaced whole or not at all
   header_naming naming;  // --prefix: the names of the header's macros, objects and guard
   bool access = false;   // --access: typed get and set functions; implies --names
+  bool slaves = false;   // --slaves: the slaves' identities and ranges
   std::string error;  // the line for unknown and invalid, without "pidefgen: "
 };
 

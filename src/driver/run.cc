@@ -11,12 +11,14 @@
 #include "driver/command_line.h"
 #include "driver/file_checks.h"
 #include "driver/header_replacement.h"
+#include "model/slave_list.h"
 #include "model/stdio_file.h"
 #include "model/variable_list.h"
 #include "reader/config_reader.h"
 #include "writer/c_literal.h"
 #include "writer/header_writer.h"
 #include "writer/name_identifiers.h"
+#include "writer/slave_layout.h"
 
 // Kept from pidefgen 1.1: the usage text, byte for byte, on standard output.
 static const char usage_text[] =
@@ -36,6 +38,8 @@ static const char options_text[] =
     "  --names                also give every variable by name and by type, and list them all\n"
     "  --access               also a typed get and set function for every named variable\n"
     "                         (implies --names)\n"
+    "  --slaves               also every slave's identity and process data ranges, and functions\n"
+    "                         that check the slaves found on the bus against them\n"
     "  --strict               fail on every warning, and replace the header whole or not at all\n"
     "  --prefix=NAME          NAME instead of ECAT and ecat in the header's names, and the guard\n"
     "                         NAME_PROCESS_IMAGE_H, so that two headers go into one program\n"
@@ -137,14 +141,22 @@ bool report_reading(const read_result &read, run_messages *messages) {
 
 const char *direction_word(direction kind) { return kind == direction::input ? "input" : "output"; }
 
+// What is wrong with a number's text.
+const char *fault_text(number_fault fault) {
+  switch (fault) {
+    case number_fault::out_of_range: return "is outside the range of a 32-bit number";
+    case number_fault::too_long: return "is longer than 1023 bytes";
+    case number_fault::below_one: return "is below 1";
+    case number_fault::not_whole: break;
+  }
+  return "is not a whole number";
+}
+
 // BitSize and BitOffs texts that are no number.
 void report_number_problems(const variable_list &list, run_messages *messages) {
   for (const number_problem &problem : list.number_problems) {
     const bool offs = problem.field == number_field::bit_offs;
-    const char *what = "is not a whole number";
-    if (problem.fault == number_fault::out_of_range) what = "is outside the range of a 32-bit number";
-    if (problem.fault == number_fault::too_long) what = "is longer than 1023 bytes";
-    if (problem.fault == number_fault::below_one) what = "is below 1";
+    const char *what = fault_text(problem.fault);
     const std::string name(problem.name, 0, cut_name_length(problem.name));
     warn_at(messages, problem.line, problem.column, "%s %s: %s %s %s; the variable %s", direction_word(problem.kind),
             shown(name).c_str(), offs ? "BitOffs" : "BitSize", quoted(problem.text).c_str(), what,
@@ -152,14 +164,71 @@ void report_number_problems(const variable_list &list, run_messages *messages) {
   }
 }
 
+// The hint after a line of things left out below the origin.
+const char *origin_hint(int32_t origin) {
+  return origin == default_bitoffs_origin
+             ? " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0, or BITOFFS_ORIGIN 0 in pidefgen_generate())"
+             : "";
+}
+
 void warn_left_out(int count, const char *kind, run_messages *messages) {
   if (count == 0) return;
   const int32_t origin = messages->line.reading.bitoffs_origin;
   warn_at(messages, 0, 0, "%d %s variable%s left out: BitOffs missing or below %ld%s", count, kind,
-          count == 1 ? "" : "s", static_cast<long>(origin),
-          origin == default_bitoffs_origin
-              ? " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0, or BITOFFS_ORIGIN 0 in pidefgen_generate())"
-              : "");
+          count == 1 ? "" : "s", static_cast<long>(origin), origin_hint(origin));
+}
+
+// A slave as messages name it: its number and its name.
+std::string slave_named(const slave_list &slaves, size_t k) {
+  return "slave " + std::to_string(k) + " " + shown(slaves.slaves[k].name);
+}
+
+// The numbers of the slaves that are no number.
+void report_slave_problems(const slave_list &slaves, run_messages *messages) {
+  static const char *const element_names[] = {"PhysAddr",   "AutoIncAddr", "VendorId", "ProductCode",
+                                              "RevisionNo", "SerialNo",    "BitStart", "BitLength"};
+  for (const slave_problem &problem : slaves.problems) {
+    const bool range = problem.element == slave_number::bit_start || problem.element == slave_number::bit_length;
+    const bool address = problem.element == slave_number::phys_addr || problem.element == slave_number::auto_inc_addr;
+    const char *what = fault_text(problem.fault);
+    if (!range && problem.fault == number_fault::not_whole) what = "is not a number";
+    if (address && problem.fault == number_fault::out_of_range) what = "is outside the range of a 16-bit number";
+    warn_at(messages, problem.line, problem.column, "%s: %s %s %s; %s", slave_named(slaves, problem.slave).c_str(),
+            element_names[static_cast<int>(problem.element)], quoted(problem.text).c_str(), what,
+            range ? "the range is left out" : "the field counts as missing");
+  }
+}
+
+// Ranges below the origin, two slaves at one place, and variables that
+// run past their slave's range.
+void report_slaves(const variable_list &list, const slave_list &slaves, const slave_layout &layout,
+                   run_messages *messages) {
+  for (const slave_clash &clash : layout.clashes) {
+    const bool position = clash.field == slave_field::position;
+    warn_at(messages, 0, 0, "%s and %s both have %s %lu", slave_named(slaves, clash.first).c_str(),
+            slave_named(slaves, clash.second).c_str(), position ? "position" : "station address",
+            static_cast<unsigned long>(slaves.slaves[clash.first][clash.field]));
+  }
+  for (const range_overrun &overrun : layout.overruns) {
+    const process_variable &variable = list.variables[overrun.variable];
+    const variable_place &place = layout.places[overrun.variable];
+    const char *kind = direction_word(variable.kind);
+    const int64_t start = int64_t{variable.bit_offset} - place.offset;
+    warn_at(messages, 0, 0, "%s %ld %s (bits %ld to %lld) ends past %s range %ld of %s (bits %lld to %lld)", kind,
+            static_cast<long>(overrun.number), shown(variable_name(variable)).c_str(),
+            static_cast<long>(variable.bit_offset),
+            static_cast<long long>(int64_t{variable.bit_offset} + variable.bit_length - 1), kind,
+            static_cast<long>(place.range), slave_named(slaves, static_cast<size_t>(place.slave)).c_str(),
+            static_cast<long long>(start), static_cast<long long>(start + place.range_length - 1));
+  }
+}
+
+void warn_ranges_left_out(const slave_list &slaves, run_messages *messages) {
+  const int count = slaves.ranges_left_out;
+  if (count == 0) return;
+  const int32_t origin = messages->line.reading.bitoffs_origin;
+  warn_at(messages, 0, 0, "%d slave range%s left out: BitStart below %ld%s", count, count == 1 ? "" : "s",
+          static_cast<long>(origin), origin_hint(origin));
 }
 
 // Variables whose names give no identifier, or one that other variables'
@@ -200,10 +269,13 @@ void warn_origin(const variable_list &list, run_messages *messages) {
 }
 
 // The warnings that come after the header is written in a plain run.
-void report_list(const variable_list &list, const name_identifiers *names, run_messages *messages) {
+void report_list(const variable_list &list, const header_content &content, run_messages *messages) {
   warn_left_out(list.inputs_left_out, "input", messages);
   warn_left_out(list.outputs_left_out, "output", messages);
-  if (names != nullptr) warn_unnamed(list, *names, messages);
+  if (content.slaves != nullptr) warn_ranges_left_out(*content.slaves, messages);
+  if (content.names != nullptr) warn_unnamed(list, *content.names, messages);
+  if (content.slaves != nullptr && content.slave_places != nullptr)
+    report_slaves(list, *content.slaves, *content.slave_places, messages);
   warn_origin(list, messages);
 }
 
@@ -211,7 +283,7 @@ void report_list(const variable_list &list, const name_identifiers *names, run_m
 // warning, and then whole or not at all.
 int finish_strict(const command_line &line, bool read_whole, const variable_list &list,
                   const header_content &content, run_messages *messages) {
-  report_list(list, content.names, messages);
+  report_list(list, content, messages);
   if (read_whole && messages->warnings == 0) {
     if (int error = replace_header_file(line.header_path, list, content)) {
       std::fprintf(stderr, "pidefgen: cannot write %s: %s\n", line.header_path, std::strerror(error));
@@ -230,7 +302,8 @@ int finish_strict(const command_line &line, bool read_whole, const variable_list
 
 int generate(const command_line &line) {
   variable_list list;
-  read_result read = read_config_file(line.config_path, line.reading, &list);
+  slave_list slaves;
+  read_result read = read_config_file(line.config_path, line.reading, &list, line.slaves ? &slaves : nullptr);
   run_messages messages{line};
   report_path_notices(read, &messages);
   // A run out of memory writes nothing: an existing header stays as it was.
@@ -240,6 +313,7 @@ int generate(const command_line &line) {
   }
   const bool read_whole = report_reading(read, &messages);
   report_number_problems(list, &messages);
+  report_slave_problems(slaves, &messages);
   // Named before the header is opened, so that running out of memory here
   // leaves it alone too.
   name_identifiers identifiers;
@@ -250,13 +324,19 @@ int generate(const command_line &line) {
     identifiers = name_variables(list);
     content.names = &identifiers;
   }
+  slave_layout places;
+  if (line.slaves) {
+    places = lay_out_slaves(list, slaves, line.reading.with_names);
+    content.slaves = &slaves;
+    content.slave_places = &places;
+  }
   if (line.strict) return finish_strict(line, read_whole, list, content, &messages);
   // The header is written also after a failed read, with what was read.
   if (int error = write_header_file(line.header_path, list, content)) {
     std::fprintf(stderr, "pidefgen: cannot write %s: %s\n", line.header_path, std::strerror(error));
     return -1;
   }
-  report_list(list, content.names, &messages);
+  report_list(list, content, &messages);
   return read_whole ? 0 : -1;
 }
 

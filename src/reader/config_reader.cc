@@ -20,14 +20,19 @@ struct document_parse {
 };
 
 // Creates the parser; false when there is no memory for it.
-bool start_parse(document_parse *parse, const read_options &options, variable_list *list) {
+bool start_parse(document_parse *parse, const read_options &options, variable_list *list, slave_list *slaves) {
   parse->parser.reset(XML_ParserCreate(nullptr));
   if (parse->parser == nullptr) return false;
   XML_Parser parser = parse->parser.get();
-  begin_parse(&parse->context, parser, options, list);
+  begin_parse(&parse->context, parser, options, list, slaves);
   XML_SetUserData(parser, &parse->context);
-  XML_SetElementHandler(parser, handle_start_element, handle_end_element);
-  XML_SetCharacterDataHandler(parser, handle_character_data);
+  if (slaves != nullptr) {
+    XML_SetElementHandler(parser, handle_start_element_with_slaves, handle_end_element_with_slaves);
+    XML_SetCharacterDataHandler(parser, handle_character_data_with_slaves);
+  } else {
+    XML_SetElementHandler(parser, handle_start_element, handle_end_element);
+    XML_SetCharacterDataHandler(parser, handle_character_data);
+  }
   return true;
 }
 
@@ -69,10 +74,11 @@ read_result finish(document_parse *parse, read_result result) {
 
 }  // namespace
 
-read_result read_config_file(const char *path, const read_options &options, variable_list *list) {
+read_result read_config_file(const char *path, const read_options &options, variable_list *list,
+                             slave_list *slaves) {
   read_result result;
   document_parse parse;
-  if (!start_parse(&parse, options, list)) {
+  if (!start_parse(&parse, options, list, slaves)) {
     result.status = read_status::out_of_memory;
     return result;
   }
@@ -109,10 +115,10 @@ read_result read_config_file(const char *path, const read_options &options, vari
 }
 
 read_result read_config_text(const char *text, size_t size, size_t piece_size, const read_options &options,
-                             variable_list *list) {
+                             variable_list *list, slave_list *slaves) {
   read_result result;
   document_parse parse;
-  if (!start_parse(&parse, options, list)) {
+  if (!start_parse(&parse, options, list, slaves)) {
     result.status = read_status::out_of_memory;
     return result;
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/slave_list.h"
 #include "model/variable_list.h"
 #include "reader/parse_context.h"
 #include "reader/read_options.h"
@@ -36,14 +37,16 @@ struct read_result {
   std::vector<path_notice> path_notices;
 };
 
-// Reads the file at path chunk by chunk and adds its variables to list.
-// After a failure the list holds what was read before it.
-read_result read_config_file(const char *path, const read_options &options, variable_list *list);
+// Reads the file at path chunk by chunk and adds its variables to list,
+// and its slaves to slaves when that is not null. After a failure the
+// lists hold what was read before it.
+read_result read_config_file(const char *path, const read_options &options, variable_list *list,
+                             slave_list *slaves = nullptr);
 
 // The same parse of a document in memory, handed to the parser in pieces of
 // piece_size bytes (0: whole), so that tests and fuzzers can split text
 // anywhere.
 read_result read_config_text(const char *text, size_t size, size_t piece_size, const read_options &options,
-                             variable_list *list);
+                             variable_list *list, slave_list *slaves = nullptr);
 
 #endif

@@ -16,7 +16,7 @@ static void empty_text(parse_context *context) {
 }
 
 void begin_parse(parse_context *context, XML_Parser parser, const read_options &options,
-                 variable_list *list) {
+                 variable_list *list, slave_list *slaves) {
   context->parser = parser;
   context->options = options;
   context->list = list;
@@ -29,6 +29,7 @@ void begin_parse(parse_context *context, XML_Parser parser, const read_options &
   clear_path(&context->path);
   clear_fields(&context->fields);
   empty_text(context);
+  begin_slaves(&context->slaves, slaves);
 }
 
 namespace {
@@ -251,18 +252,37 @@ void handle_end_element(void *user_data, const char *name) {
 void handle_character_data(void *user_data, const char *characters, int length) {
   auto *context = static_cast<parse_context *>(user_data);
   if (context->where != stage::process_image) return;
-  // Nothing joins a text that was cut: it would leave a gap.
-  if (context->text_cut) return;
-  int held = context->text_length;
-  if (length >= text_buffer_size - held) {
-    context->text_cut = true;
-    // Cut where a character starts, so that no kept text, a name for
-    // one, ends in half a character. Expat hands over whole characters.
-    length = static_cast<int>(utf8_cut_length(std::string_view(characters, static_cast<size_t>(length)),
-                                              static_cast<size_t>(text_buffer_size - 1 - held)));
+  context->text_length =
+      append_element_text(context->text, context->text_length, &context->text_cut, characters, length);
+}
+
+void handle_start_element_with_slaves(void *user_data, const char *name, const char **attributes) {
+  auto *context = static_cast<parse_context *>(user_data);
+  try {
+    slave_start(&context->slaves, name);
+  } catch (const std::bad_alloc &) {
+    stop_for_memory(context);
   }
-  if (length <= 0) return;
-  std::memcpy(context->text + held, characters, static_cast<size_t>(length));
-  context->text_length = held + length;
-  context->text[context->text_length] = '\0';
+  handle_start_element(user_data, name, attributes);
+}
+
+void handle_end_element_with_slaves(void *user_data, const char *name) {
+  auto *context = static_cast<parse_context *>(user_data);
+  try {
+    if (slave_end(&context->slaves, context->options)) {
+      slave_problem &problem = context->slaves.slaves->problems.back();
+      const text_position at = current_position(*context);
+      problem.line = at.line;
+      problem.column = at.column;
+    }
+  } catch (const std::bad_alloc &) {
+    stop_for_memory(context);
+  }
+  handle_end_element(user_data, name);
+}
+
+void handle_character_data_with_slaves(void *user_data, const char *characters, int length) {
+  auto *context = static_cast<parse_context *>(user_data);
+  slave_text(&context->slaves, characters, length);
+  handle_character_data(user_data, characters, length);
 }

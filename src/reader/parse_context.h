@@ -14,9 +14,8 @@
 #include "model/variable_list.h"
 #include "reader/element_path.h"
 #include "reader/read_options.h"
+#include "reader/slave_capture.h"
 #include "reader/variable_capture.h"
-
-enum { text_buffer_size = 1024 };
 
 // How far the reader has come on the road to the process image.
 enum class stage : uint8_t {
@@ -65,11 +64,15 @@ struct parse_context {
   char text[text_buffer_size];
   int32_t text_length;
   bool text_cut;
+  // The slaves, followed only when a slave list is given: the handlers
+  // below that end in _with_slaves do both.
+  slave_reading slaves;
 };
 
-// Prepares a parse that adds to list; parser may be null.
+// Prepares a parse that adds to list, and to slaves when it is not null;
+// parser may be null.
 void begin_parse(parse_context *context, XML_Parser parser, const read_options &options,
-                 variable_list *list);
+                 variable_list *list, slave_list *slaves = nullptr);
 
 // Where the parser is in the document, line and column from 1; 0 and 0
 // without a parser.
@@ -79,5 +82,11 @@ text_position current_position(const parse_context &context);
 void handle_start_element(void *user_data, const char *name, const char **attributes);
 void handle_end_element(void *user_data, const char *name);
 void handle_character_data(void *user_data, const char *characters, int length);
+
+// The same handlers that also read the slaves. A run without slaves keeps
+// the ones above, which pass over a slave's elements at their first byte.
+void handle_start_element_with_slaves(void *user_data, const char *name, const char **attributes);
+void handle_end_element_with_slaves(void *user_data, const char *name);
+void handle_character_data_with_slaves(void *user_data, const char *characters, int length);
 
 #endif

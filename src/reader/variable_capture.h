@@ -30,6 +30,14 @@ struct whole_number {
 // that the text was cut before its end, which makes it no number.
 whole_number read_whole_number(const char *text, size_t length, bool cut);
 
+// Appends characters to an element's text of held bytes in text, which
+// has text_buffer_size bytes, and returns the new length. The text keeps
+// at most text_buffer_size - 1 bytes and ends in a NUL: what does not fit
+// is cut where a UTF-8 character starts, *cut is set, and nothing joins
+// the text after a cut, which would leave a gap.
+enum { text_buffer_size = 1024 };
+int32_t append_element_text(char *text, int32_t held, bool *cut, const char *characters, int length);
+
 // Where an element starts in the document, from 1; 0 when unknown.
 struct text_position {
   unsigned long line;

@@ -4,6 +4,7 @@
 #include "writer/access_section.h"
 #include "writer/c_literal.h"
 #include "writer/names_section.h"
+#include "writer/slaves_section.h"
 
 #include <cerrno>
 #include <charconv>
@@ -131,6 +132,9 @@ int write_header(FILE *file, const variable_list &list, const header_content &co
     if (content.access) {
       if (int error = write_access_section(file, list, *content.names, naming)) return error;
     }
+  }
+  if (content.slaves != nullptr && content.slave_places != nullptr) {
+    if (int error = write_slaves_section(file, list, *content.slaves, *content.slave_places, naming)) return error;
   }
   return write_all(file, header_epilogue, sizeof header_epilogue - 1);
 }

@@ -5,14 +5,19 @@
 
 #include <cstdio>
 
+#include "model/slave_list.h"
 #include "model/variable_list.h"
 #include "writer/header_naming.h"
 #include "writer/name_identifiers.h"
+#include "writer/slave_layout.h"
 
 // What a header holds besides the groups, and how it names things.
 struct header_content {
   const name_identifiers *names = nullptr;  // the names section (--names)
   bool access = false;                      // the access section (--access); needs names
+  // The slaves section (--slaves): both or neither.
+  const slave_list *slaves = nullptr;
+  const slave_layout *slave_places = nullptr;
   header_naming naming;                     // --prefix
 };
 

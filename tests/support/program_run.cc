@@ -104,6 +104,8 @@ const char help_options_text[] =
     "  --names                also give every variable by name and by type, and list them all\n"
     "  --access               also a typed get and set function for every named variable\n"
     "                         (implies --names)\n"
+    "  --slaves               also every slave's identity and process data ranges, and functions\n"
+    "                         that check the slaves found on the bus against them\n"
     "  --strict               fail on every warning, and replace the header whole or not at all\n"
     "  --prefix=NAME          NAME instead of ECAT and ecat in the header's names, and the guard\n"
     "                         NAME_PROCESS_IMAGE_H, so that two headers go into one program\n"

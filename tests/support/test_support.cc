@@ -70,6 +70,52 @@ parse_outcome parse_every_way(const std::string &text, const read_options &optio
   return whole;
 }
 
+std::string slave_summary(const configured_slave &slave) {
+  std::ostringstream text;
+  text << slave.name << "|" << slave.present;
+  for (uint32_t value : slave.value) text << "|" << value;
+  for (const slave_range &range : slave.ranges)
+    text << (range.kind == direction::input ? "|in{" : "|out{") << range.bit_offset << "," << range.bit_length << "}";
+  return text.str();
+}
+
+static std::vector<std::string> slave_texts(const slave_list &slaves) {
+  std::vector<std::string> texts;
+  for (const configured_slave &slave : slaves.slaves) texts.push_back(slave_summary(slave));
+  return texts;
+}
+
+static std::vector<std::string> problem_texts(const slave_list &slaves) {
+  std::vector<std::string> texts;
+  for (const slave_problem &problem : slaves.problems)
+    texts.push_back(std::to_string(problem.slave) + " " + std::to_string(static_cast<int>(problem.element)) + " " +
+                    std::to_string(static_cast<int>(problem.fault)) + " '" + problem.text + "'");
+  return texts;
+}
+
+slave_list parse_slaves_every_way(const std::string &text, const read_options &options) {
+  const parse_outcome plain = parse_document(text, 0, options);
+  slave_list whole;
+  for (size_t piece_size : {0, 1, 2, 3, 7, 64, 512}) {
+    SCOPED_TRACE("pieces of " + std::to_string(piece_size));
+    variable_list list;
+    slave_list slaves;
+    read_result read = read_config_text(text.data(), text.size(), piece_size, options, &list, &slaves);
+    EXPECT_EQ(list.variables, plain.list.variables);
+    EXPECT_EQ(kept_names(list), kept_names(plain.list));
+    EXPECT_EQ(path_notice_text(read), plain.printed);
+    EXPECT_EQ(read.status, plain.read.status);
+    if (piece_size == 0) {
+      whole = std::move(slaves);
+      continue;
+    }
+    EXPECT_EQ(slave_texts(slaves), slave_texts(whole));
+    EXPECT_EQ(problem_texts(slaves), problem_texts(whole));
+    EXPECT_EQ(slaves.ranges_left_out, whole.ranges_left_out);
+  }
+  return whole;
+}
+
 std::string process_image_document(const std::string &body) {
   return "<EtherCATConfig><Config><ProcessImage>" + body + "</ProcessImage></Config></EtherCATConfig>";
 }

@@ -1,0 +1,62 @@
+// The Slave elements directly under /EtherCATConfig/Config, for --slaves:
+// each slave's Name and identity numbers from its Info, and the Recv and
+// Send ranges of its ProcessData. Followed beside the variables, on every
+// start tag, end tag and text of the document.
+#ifndef PIDEFGEN_READER_SLAVE_CAPTURE_H
+#define PIDEFGEN_READER_SLAVE_CAPTURE_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "model/slave_list.h"
+#include "reader/read_options.h"
+#include "reader/variable_capture.h"
+
+// What the text of an Info number says: its value as an unsigned number of
+// the field's width, a negative decimal as its two's complement.
+struct info_number {
+  number_reading reading;  // absent, number, not_whole, out_of_range or too_long
+  uint32_t value;          // 0 unless reading is number
+};
+
+// Reads an Info number of 16 or 32 bits: blanks at both ends around a
+// decimal with an optional '+', a negative decimal down to -2^(bits-1), or
+// a hexadecimal after "#x" or "0x" (either case, digits in either case).
+// cut says that the text was cut before its end, which makes it no number.
+info_number read_info_number(const char *text, size_t length, bool cut, int bits);
+
+// The element of a slave whose text is being kept.
+enum class slave_element : uint8_t {
+  none, name, phys_addr, auto_inc_addr, vendor_id, product_code, revision_no, serial_no, bit_start, bit_length,
+};
+
+// The child of a Slave that is open.
+enum class slave_part : uint8_t { none, info, process_data, other };
+
+struct slave_reading {
+  slave_list *slaves;  // where the slaves go
+  int32_t depth;       // open elements of the document
+  bool in_root;        // the root EtherCATConfig is open
+  bool in_config;      // /EtherCATConfig/Config is open
+  int32_t slave_depth; // open elements from the Slave on; 0 outside one
+  slave_part part;
+  bool in_range;       // a Send or Recv of the ProcessData is open
+  direction range_kind;
+  whole_number bit_start, bit_length;  // of the open range
+  slave_element open;  // the element whose text is kept, or none
+  // The text since the last tag, cut as a variable's texts are.
+  char text[1024];
+  int32_t text_length;
+  bool text_cut;
+};
+
+void begin_slaves(slave_reading *reading, slave_list *slaves);
+
+// The events of the document. slave_end returns true when it added a
+// problem, whose place the caller then sets. Both throw std::bad_alloc
+// when no memory is left.
+void slave_start(slave_reading *reading, const char *name);
+bool slave_end(slave_reading *reading, const read_options &options);
+void slave_text(slave_reading *reading, const char *characters, int length);
+
+#endif

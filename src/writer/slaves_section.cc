@@ -1,0 +1,201 @@
+#include "writer/slaves_section.h"
+
+#include <string>
+#include <string_view>
+
+#include "writer/section_output.h"
+
+namespace {
+
+// The fixed definitions, written with ECAT and ecat replaced by the
+// prefix's own.
+const char slave_definitions[] =
+    "/*slaves: ECAT_SLAVES(X), ECAT_SLAVE<k>, ECAT_SLAVE<k>_IN_OL, ECAT_SLAVE_RANGES(X), ECAT_IN<n>_SLAVE,\n"
+    "  ECAT_IN<n>_SLAVE_OL (from the start of the slave's range); OUT likewise; ecat_slave_check(),\n"
+    "  ecat_slave_at_position()*/\n"
+    "#define ECAT_SLAVE_HAS_POSITION 1u\n"
+    "#define ECAT_SLAVE_HAS_STATION 2u\n"
+    "#define ECAT_SLAVE_HAS_VENDOR_ID 4u\n"
+    "#define ECAT_SLAVE_HAS_PRODUCT_CODE 8u\n"
+    "#define ECAT_SLAVE_HAS_REVISION 16u\n"
+    "#define ECAT_SLAVE_HAS_SERIAL 32u\n"
+    "#define ECAT_SLAVE_IN 0\n"
+    "#define ECAT_SLAVE_OUT 1\n"
+    "#define ECAT_REVISION_EXACT 0u\n"
+    "#define ECAT_REVISION_AT_LEAST 1u\n"
+    "#define ECAT_REVISION_SAME_LOW_WORD 2u\n"
+    "#define ECAT_REVISION_IGNORE 3u\n";
+
+// The functions. The table of the slaves' fields is built from
+// ECAT_SLAVES, with a zero row after the last, so that it is never empty.
+// The standard header is included outside the header's extern "C" block.
+const char slave_functions[] =
+    "#ifdef __cplusplus\n"
+    "}\n"
+    "#endif\n"
+    "#include <stdint.h>\n"
+    "#ifdef __cplusplus\n"
+    "extern \"C\" {\n"
+    "#endif\n"
+    "typedef struct {\n"
+    "  uint32_t ecat_pi_position, ecat_pi_vendor_id, ecat_pi_product_code, ecat_pi_revision;\n"
+    "  unsigned ecat_pi_present;\n"
+    "} ecat_pi_slave;\n"
+    "#define ecat_pi_slave_row(ecat_pi_k, ecat_pi_name, ecat_pi_position, ecat_pi_station, ecat_pi_vendor_id, \\\n"
+    "                          ecat_pi_product_code, ecat_pi_revision, ecat_pi_serial, ecat_pi_present) \\\n"
+    "  {ecat_pi_position, ecat_pi_vendor_id, ecat_pi_product_code, ecat_pi_revision, ecat_pi_present},\n"
+    "static inline const ecat_pi_slave *ecat_pi_slaves(void) {\n"
+    "  static const ecat_pi_slave ecat_pi_rows[] = {ECAT_SLAVES(ecat_pi_slave_row){0u, 0u, 0u, 0u, 0u}};\n"
+    "  return ecat_pi_rows;\n"
+    "}\n"
+    "#undef ecat_pi_slave_row\n"
+    "/* 0 when a slave found with these values matches configured slave k, else the\n"
+    "  ECAT_SLAVE_HAS_ bits of the fields that differ; a field that the configuration\n"
+    "  does not give never differs. All three bits for a k that is no slave's. */\n"
+    "static inline unsigned ecat_slave_check(long ecat_pi_k, uint32_t ecat_pi_vendor_id, uint32_t ecat_pi_product_code,\n"
+    "                                        uint32_t ecat_pi_revision, unsigned ecat_pi_rule) {\n"
+    "  const ecat_pi_slave *ecat_pi_s;\n"
+    "  unsigned ecat_pi_differ = 0u;\n"
+    "  int ecat_pi_same;\n"
+    "  if (ecat_pi_k < 0 || ecat_pi_k >= ECAT_SLAVE_COUNT)\n"
+    "    return ECAT_SLAVE_HAS_VENDOR_ID | ECAT_SLAVE_HAS_PRODUCT_CODE | ECAT_SLAVE_HAS_REVISION;\n"
+    "  ecat_pi_s = ecat_pi_slaves() + ecat_pi_k;\n"
+    "  if ((ecat_pi_s->ecat_pi_present & ECAT_SLAVE_HAS_VENDOR_ID) != 0u && ecat_pi_vendor_id != ecat_pi_s->ecat_pi_vendor_id)\n"
+    "    ecat_pi_differ |= ECAT_SLAVE_HAS_VENDOR_ID;\n"
+    "  if ((ecat_pi_s->ecat_pi_present & ECAT_SLAVE_HAS_PRODUCT_CODE) != 0u &&\n"
+    "      ecat_pi_product_code != ecat_pi_s->ecat_pi_product_code)\n"
+    "    ecat_pi_differ |= ECAT_SLAVE_HAS_PRODUCT_CODE;\n"
+    "  if ((ecat_pi_s->ecat_pi_present & ECAT_SLAVE_HAS_REVISION) == 0u || ecat_pi_rule == ECAT_REVISION_IGNORE)\n"
+    "    return ecat_pi_differ;\n"
+    "  if (ecat_pi_rule == ECAT_REVISION_AT_LEAST)\n"
+    "    ecat_pi_same = ecat_pi_revision >= ecat_pi_s->ecat_pi_revision;\n"
+    "  else if (ecat_pi_rule == ECAT_REVISION_SAME_LOW_WORD)\n"
+    "    ecat_pi_same = (ecat_pi_revision & 0xffffu) == (ecat_pi_s->ecat_pi_revision & 0xffffu) &&\n"
+    "                   ecat_pi_revision >> 16 >= ecat_pi_s->ecat_pi_revision >> 16;\n"
+    "  else\n"
+    "    ecat_pi_same = ecat_pi_revision == ecat_pi_s->ecat_pi_revision;\n"
+    "  if (!ecat_pi_same) ecat_pi_differ |= ECAT_SLAVE_HAS_REVISION;\n"
+    "  return ecat_pi_differ;\n"
+    "}\n"
+    "/* The k of the first configured slave at that bus position, or -1. */\n"
+    "static inline long ecat_slave_at_position(unsigned long ecat_pi_position) {\n"
+    "  long ecat_pi_k;\n"
+    "  for (ecat_pi_k = 0; ecat_pi_k < ECAT_SLAVE_COUNT; ++ecat_pi_k) {\n"
+    "    const ecat_pi_slave *ecat_pi_s = ecat_pi_slaves() + ecat_pi_k;\n"
+    "    if ((ecat_pi_s->ecat_pi_present & ECAT_SLAVE_HAS_POSITION) != 0u && ecat_pi_s->ecat_pi_position == ecat_pi_position)\n"
+    "      return ecat_pi_k;\n"
+    "  }\n"
+    "  return -1;\n"
+    "}\n";
+
+std::string renamed(std::string text, const header_naming &naming) {
+  const std::pair<std::string, std::string> names[] = {{"ECAT_", naming.upper + "_"}, {"ecat_", naming.lower + "_"}};
+  for (const auto &[from, to] : names)
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+  return text;
+}
+
+// An identity field as eight lower-case hexadecimal digits, 0x and u.
+void add_hex(section_output *out, uint32_t value) {
+  char text[] = "0x00000000u";
+  for (int digit = 0; digit < 8; ++digit) text[9 - digit] = "0123456789abcdef"[(value >> (4 * digit)) & 0xfu];
+  out->add(std::string_view(text, sizeof text - 1));
+}
+
+void add_pair(section_output *out, int64_t offset, bool has_length, int64_t length) {
+  out->add("{", offset, ",");
+  if (has_length) out->add(length);
+  out->add("}");
+}
+
+void add_slave_rows(section_output *out, const slave_list &slaves, const std::string &upper) {
+  const size_t count = slaves.slaves.size();
+  out->add("#define ", upper, "_SLAVE_COUNT ", static_cast<int64_t>(count), "\n");
+  out->add("/*X(k, name, position, station, vendor_id, product_code, revision, serial, present)*/\n");
+  out->add("#define ", upper, "_SLAVES(X)", count == 0 ? "\n" : " \\\n");
+  for (size_t k = 0; k < count; ++k) {
+    const configured_slave &slave = slaves.slaves[k];
+    out->add("  X(", static_cast<int64_t>(k), ", ");
+    out->add_literal(slave.name);
+    out->add(", ", int64_t{slave[slave_field::position]}, "u, ", int64_t{slave[slave_field::station]}, "u");
+    for (slave_field field : {slave_field::vendor_id, slave_field::product_code, slave_field::revision,
+                              slave_field::serial}) {
+      out->add(", ");
+      add_hex(out, slave[field]);
+    }
+    out->add(", ", int64_t{slave.present}, k + 1 == count ? "u)\n" : "u) \\\n");
+  }
+  for (size_t k = 0; k < count; ++k) {
+    const configured_slave &slave = slaves.slaves[k];
+    out->add("#define ", upper, "_SLAVE", static_cast<int64_t>(k), " ");
+    out->add_literal(slave.name);
+    out->add("\n");
+    for (direction kind : {direction::input, direction::output}) {
+      for (const slave_range &range : slave.ranges) {
+        if (range.kind != kind) continue;
+        out->add("#define ", upper, "_SLAVE", static_cast<int64_t>(k), kind == direction::input ? "_IN_OL " : "_OUT_OL ");
+        add_pair(out, range.bit_offset, true, range.bit_length);
+        out->add("\n");
+        break;
+      }
+    }
+  }
+}
+
+void add_ranges(section_output *out, const slave_list &slaves, const std::string &upper) {
+  size_t total = 0;
+  for (const configured_slave &slave : slaves.slaves) total += slave.ranges.size();
+  out->add("/*X(k, direction, number, bit_offset, bit_length)*/\n");
+  out->add("#define ", upper, "_SLAVE_RANGES(X)", total == 0 ? "\n" : " \\\n");
+  size_t written = 0;
+  for (size_t k = 0; k < slaves.slaves.size(); ++k) {
+    for (direction kind : {direction::input, direction::output}) {
+      int64_t number = 0;
+      for (const slave_range &range : slaves.slaves[k].ranges) {
+        if (range.kind != kind) continue;
+        out->add("  X(", static_cast<int64_t>(k), ", ", upper, kind == direction::input ? "_SLAVE_IN, " : "_SLAVE_OUT, ",
+                 number++, ", ", int64_t{range.bit_offset}, ", ", int64_t{range.bit_length},
+                 ++written == total ? ")\n" : ") \\\n");
+      }
+    }
+  }
+}
+
+void add_variable_places(section_output *out, const variable_list &list, const slave_layout &layout,
+                         const std::string &upper) {
+  int64_t next_number[2] = {0, 0};
+  for (size_t i = 0; i < list.variables.size(); ++i) {
+    const process_variable &variable = list.variables[i];
+    const bool input = variable.kind == direction::input;
+    const int64_t number = next_number[input ? 0 : 1]++;
+    const variable_place &place = layout.places[i];
+    const std::string_view kind = input ? "_IN" : "_OUT";
+    if (place.slave < 0) {
+      out->add("#define ", upper, kind, number, "_SLAVE (-1)\n");
+      continue;
+    }
+    out->add("#define ", upper, kind, number, "_SLAVE ", int64_t{place.slave}, "\n#define ", upper, kind, number,
+             "_SLAVE_OL ");
+    add_pair(out, place.offset, variable.has_bit_length, variable.bit_length);
+    out->add("\n");
+  }
+}
+
+}  // namespace
+
+int write_slaves_section(FILE *file, const variable_list &list, const slave_list &slaves, const slave_layout &layout,
+                         const header_naming &naming) {
+  section_output out(file);
+  const std::string &upper = naming.upper;
+  out.add(renamed(slave_definitions, naming));
+  add_slave_rows(&out, slaves, upper);
+  add_ranges(&out, slaves, upper);
+  add_variable_places(&out, list, layout, upper);
+  for (size_t k = 0; k < layout.identifiers.size(); ++k)
+    if (!layout.identifiers[k].empty())
+      out.add("#define ", upper, "_SLAVE_", layout.identifiers[k], "_INDEX ", static_cast<int64_t>(k), "\n");
+  out.add(renamed(slave_functions, naming), "\n");
+  out.flush();
+  return out.error;
+}

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Checks the slaves section of --slaves end to end: generates the header of
+# tests/data/slaves.xml, checks that every name of the section besides the
+# documented ones starts with ecat_pi_, compiles the header with nothing
+# before it but ECAT_OFF_LEN, and builds and runs slave_check.c as C99,
+# C11, C++11 and C++17 with gcc and clang under strict warnings, under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and for a big-endian
+# processor (s390x, under qemu). Each must print tests/data/slave_check.txt.
+#
+# Usage: slave_check.sh <pidefgen> <source dir>
+set -eu
+tool=$1
+source=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+fail() {
+  echo "slave_check: $*" >&2
+  exit 1
+}
+
+"$tool" --strict --names --slaves "$source/tests/data/slaves.xml" slaves.h || fail "pidefgen failed"
+cp "$source/tests/slave_check.c" check.c
+cp check.c check.cc
+expected=$source/tests/data/slave_check.txt
+
+# Every name the section uses, besides its macros and functions, the
+# language's and the standard header's, starts with ecat_pi_.
+sed -n '/^\/\*slaves:/,$p' slaves.h | grep -v '^#include' |
+  perl -0pe 's{/\*.*?\*/}{}gs; s{"(\\.|[^"\\])*"}{}g; s{\b[0-9][0-9A-Za-z]*}{}g' |
+  grep -oE '[A-Za-z_][A-Za-z0-9_]*' | sort -u |
+  grep -vE '^(ecat_pi_.*|ecat_slave_(check|at_position)|ECAT_SLAVE(S|_COUNT|_RANGES|_IN|_OUT|_HAS_[A-Z_]+|[0-9]+(_IN_OL|_OUT_OL)?|_[A-Za-z0-9_]+_INDEX)|ECAT_(IN|OUT)[0-9]+_SLAVE(_OL)?|ECAT_REVISION_[A-Z_]+|X|uint32_t|static|inline|const|void|unsigned|long|int|return|if|else|for|typedef|struct|extern|C|ifdef|endif|define|undef|__cplusplus)$' \
+    >stray.txt || true
+[ -s stray.txt ] && fail "names that are not the header's own: $(tr '\n' ' ' <stray.txt)"
+
+flags="-Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wcast-qual -Werror"
+printf '%s\n' 'typedef struct { int bit_offset; int bit_length; } ECAT_OFF_LEN;' \
+  '#pragma GCC diagnostic push' '#pragma GCC diagnostic ignored "-Wunused-variable"' \
+  '#pragma GCC diagnostic ignored "-Wmissing-field-initializers"' '#include "slaves.h"' \
+  '#pragma GCC diagnostic pop' >alone.c
+cp alone.c alone.cc
+modes=("gcc -std=c99 .c" "gcc -std=c11 .c" "g++ -std=c++11 .cc" "g++ -std=c++17 .cc"
+  "clang -std=c99 .c" "clang -std=c11 .c" "clang++ -std=c++11 .cc" "clang++ -std=c++17 .cc")
+for mode in "${modes[@]}"; do
+  set -- $mode
+  # shellcheck disable=SC2086
+  $1 $2 $flags -c -o alone.o "alone$3" || fail "$1 $2 does not compile the header alone"
+  # shellcheck disable=SC2086
+  $1 $2 $flags -O2 -o check "check$3" || fail "$1 $2 does not compile slave_check"
+  ./check >result.txt || { cat result.txt; fail "$1 $2: ecat_slave_check() gives other results"; }
+  diff -u "$expected" result.txt || fail "$1 $2 prints other slaves"
+done
+
+clang -std=c11 -O1 -g -fsanitize=address,undefined -fno-sanitize-recover=all -o sanitized check.c ||
+  fail "no sanitizer build"
+./sanitized >result.txt 2>sanitizer.txt || { cat result.txt sanitizer.txt; fail "a sanitizer report"; }
+diff -u "$expected" result.txt || fail "the sanitized build prints other slaves"
+
+command -v s390x-linux-gnu-gcc >/dev/null && command -v qemu-s390x >/dev/null ||
+  fail "s390x-linux-gnu-gcc and qemu-s390x are needed (scripts/install-deps.sh test)"
+# shellcheck disable=SC2086
+s390x-linux-gnu-gcc -std=c99 $flags -O2 -static -o check-s390x check.c || fail "s390x-linux-gnu-gcc does not compile it"
+qemu-s390x ./check-s390x >result.txt || { cat result.txt; fail "ecat_slave_check() gives other results on s390x"; }
+diff -u "$expected" result.txt || fail "s390x prints other slaves"
+echo "slave functions: $(tail -n 1 result.txt), the same on x86-64, under the sanitizers and on s390x"
