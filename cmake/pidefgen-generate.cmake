@@ -1,5 +1,5 @@
 # pidefgen_generate(<target> CONFIG <file.xml> HEADER <file.h>
-#                   [BITOFFS_ORIGIN <bits>] [NAMES] [ACCESS] [PREFIX <name>] [LENIENT]
+#                   [BITOFFS_ORIGIN <bits>] [NAMES] [ACCESS] [SLAVES] [PREFIX <name>] [LENIENT]
 #                   [SCOPE PUBLIC|PRIVATE|INTERFACE] [OUT_VAR <variable>])
 #
 # Generates HEADER from the EtherCAT configuration CONFIG at build time with
@@ -10,7 +10,9 @@
 # --bitoffs-origin=<bits>: 0 for a configuration that counts BitOffs from
 # the start of the process image. NAMES passes --names: the header also
 # lists the variables by name and type. ACCESS passes --access: typed get
-# and set functions for every named variable (and the names). PREFIX passes --prefix=<name>: the
+# and set functions for every named variable (and the names). SLAVES passes
+# --slaves: every slave's identity and process data ranges, and the
+# functions that check the slaves found on the bus. PREFIX passes --prefix=<name>: the
 # header's names and guard for a program with two networks. SCOPE (PRIVATE
 # unless given) says how the header's folder is added to <target>'s include
 # directories; PUBLIC and INTERFACE add it for the build only, so that an
@@ -28,7 +30,7 @@
 include_guard(GLOBAL)
 
 function(pidefgen_generate target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "NAMES;ACCESS;LENIENT" "CONFIG;HEADER;BITOFFS_ORIGIN;PREFIX;SCOPE;OUT_VAR" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NAMES;ACCESS;SLAVES;LENIENT" "CONFIG;HEADER;BITOFFS_ORIGIN;PREFIX;SCOPE;OUT_VAR" "")
   if(target STREQUAL "" OR target STREQUAL "CONFIG" OR target STREQUAL "HEADER")
     message(FATAL_ERROR "pidefgen_generate: the first argument must name a target: "
                         "pidefgen_generate(<target> CONFIG <file.xml> HEADER <file.h>)")
@@ -62,6 +64,9 @@ function(pidefgen_generate target)
   endif()
   if(arg_ACCESS)
     list(APPEND options "--access")
+  endif()
+  if(arg_SLAVES)
+    list(APPEND options "--slaves")
   endif()
   if(DEFINED arg_PREFIX)
     if(NOT arg_PREFIX MATCHES "^[A-Za-z]([A-Za-z0-9]|_[A-Za-z0-9])*$")

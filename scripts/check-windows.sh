@@ -122,6 +122,16 @@ for size in 10 1 8; do
   [[ "$result" =~ ^[0-9]+\ passed,\ 0\ failed$ ]] || fail "the edges of a $size-byte image fail under Wine"
 done
 
+echo "-- the slave functions under Wine"
+(cd "$work" && "$wine" "$exe" --strict --names --slaves "$top/tests/data/slaves.xml" slaves.h) ||
+  fail "pidefgen.exe --slaves failed"
+cp tests/slave_check.c "$work/slave_check.c"
+x86_64-w64-mingw32-gcc -std=c99 -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wcast-qual \
+  -Werror -O2 -static -o "$work/slave_check.exe" "$work/slave_check.c" || fail "MinGW does not compile slave_check.c"
+(cd "$work" && "$wine" slave_check.exe) | tr -d '\r' >"$work/slave_check.txt"
+diff -u tests/data/slave_check.txt "$work/slave_check.txt" || fail "the slave functions give other results under Wine"
+tail -n 1 "$work/slave_check.txt"
+
 echo "-- the end-to-end tables under Wine"
 cmake -S . -B build -DBUILD_TESTING=ON >/dev/null
 cmake --build build -j 2 --target pidefgen_cli_tests >/dev/null

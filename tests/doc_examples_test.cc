@@ -122,6 +122,7 @@ class DocExamplesTest : public ::testing::Test {
     header("names.h", {"--names", source_dir + "/examples/network.xml"});
     header("no_inputs.h", {"--names", "no_inputs.xml"});
     header("access.h", {"--access", source_dir + "/examples/network.xml"});
+    header("slaves.h", {"--names", "--slaves", source_dir + "/examples/network.xml"});
   }
   void TearDown() override {
     if (!work_.empty()) std::filesystem::remove_all(work_);
@@ -167,6 +168,8 @@ class DocExamplesTest : public ::testing::Test {
         expect_compiles(before + block.text, "names.h", block.where);
       } else if (block.kind == "c, with --access") {
         expect_compiles(block.text, "access.h", block.where);
+      } else if (block.kind == "c, with --slaves") {
+        expect_compiles(block.text, "slaves.h", block.where);
       } else if (block.kind == "c, also with no inputs") {
         expect_compiles(block.text, "names.h", block.where);
         expect_compiles(block.text, "no_inputs.h", block.where);

@@ -19,8 +19,8 @@ const char prefix_rule[] = " (a letter, then letters, digits and single '_' betw
 // object and function one defines, helpers included, is unknown to the
 // other.
 const char two_headers[] = R"sh(
-"$TOOL" --strict --access --prefix=NetA "$E/network.xml" a.h
-"$TOOL" --strict --access --prefix net_b --bitoffs-origin=0 "$D/zero_based.xml" b.h
+"$TOOL" --strict --access --slaves --prefix=NetA "$E/network.xml" a.h
+"$TOOL" --strict --access --slaves --prefix net_b --bitoffs-origin=0 "$D/zero_based.xml" b.h
 defined() {
   { grep -oE '^#define [A-Za-z_0-9]+' "$1" | cut -d' ' -f2; grep -oE 'ECAT_OFF_LEN [a-z_0-9]+' "$1" | cut -d' ' -f2
     grep -oE '^static inline [a-z_0-9 ]+ \*?[A-Za-z_0-9]+\(' "$1" | grep -oE '[A-Za-z_0-9]+\($' | tr -d '('; } | sort -u
@@ -33,6 +33,8 @@ defined b.h >b.names
 grep -qx neta_pi_get a.names
 grep -qx net_b_pi_get b.names
 grep -qx neta_get_in_Servo_Drive_Status_word a.names
+grep -qx neta_slave_check a.names
+grep -qx net_b_slave_at_position b.names
 cat >two.c <<'C'
 #include <stdio.h>
 typedef struct { int offset; int length; } ECAT_OFF_LEN;

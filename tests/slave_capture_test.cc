@@ -96,6 +96,7 @@ TEST(SlaveCaptureTest, InfoFieldsAndWhereSlavesAre) {
   EXPECT_TRUE(parse_slaves_every_way("<EtherCATConfig><Slave/><Config><X><Slave/></X></Config></EtherCATConfig>")
                   .slaves.empty());
   EXPECT_TRUE(parse_slaves_every_way("<Other><Config><Slave/></Config></Other>").slaves.empty());
+  EXPECT_TRUE(parse_slaves_every_way("<EtherCATConfig><Configs><Slave/></Configs></EtherCATConfig>").slaves.empty());
 }
 
 // Recv ranges are inputs, Send ranges outputs, under ProcessData only; the

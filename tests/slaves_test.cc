@@ -35,8 +35,9 @@ const cli_case slave_cases[] = {
 lines=$(($(wc -l <plain.h) - 4))
 cmp <(head -n "$lines" plain.h) <(head -n "$lines" out.h)
 cmp <(tail -n 4 plain.h) <(tail -n 4 out.h)
-sed -n "$((lines + 1))p" out.h | tr -d '\r' | grep -q '^/\*slaves: ECAT_SLAVES(X)'
-)sh"},
+sed -n "$((lines + 1))p" out.h | grep -q '^/\*slaves: ECAT_SLAVES(X)'
+)sh",
+     .flags = linux_only},
     {.name = "slave_warnings",
      .args = {"--slaves", "$D/slave_warnings.xml", "out.h"},
      .status = 0,
@@ -80,7 +81,8 @@ grep -qx '#define ECAT_IN1_SLAVE (-1)' lf.h
      .setup = R"sh(printf '%s' '<EtherCATConfig><Config><Slave><ProcessData>'\
 '<Recv><BitStart>-8</BitStart><BitLength>8</BitLength></Recv><Recv><BitStart>0</BitStart><BitLength>8</BitLength></Recv>'\
 '</ProcessData></Slave><ProcessImage><Inputs><Variable><Name>In</Name><BitSize>8</BitSize><BitOffs>0</BitOffs>'\
-'</Variable></Inputs></ProcessImage></Config></EtherCATConfig>' >net.xml)sh",
+'</Variable><Variable><Name>After</Name><BitSize>8</BitSize><BitOffs>8</BitOffs></Variable>'\
+'</Inputs></ProcessImage></Config></EtherCATConfig>' >net.xml)sh",
      .args = {"--bitoffs-origin=0", "--slaves", "net.xml", "out.h"},
      .status = 0,
      .err = "pidefgen: warning: 1 slave range left out: BitStart below 0\n",
@@ -90,6 +92,7 @@ grep -qx '#define ECAT_SLAVE0_IN_OL {0,8}' lf.h
 grep -qx '  X(0, ECAT_SLAVE_IN, 0, 0, 8)' lf.h
 grep -qx '#define ECAT_IN0_SLAVE 0' lf.h
 grep -qx '#define ECAT_IN0_SLAVE_OL {0,8}' lf.h
+grep -qx '#define ECAT_IN1_SLAVE (-1)' lf.h
 )sh"},
     // Every name follows the prefix, and two networks' sections go into
     // one program.

@@ -61,17 +61,19 @@ run_tables() {
 }
 
 run_checks() {
-  ctest --test-dir "$build" --stop-on-failure -R 'access_functions|generated_header' >"$work/test.log" 2>&1
+  ctest --test-dir "$build" --stop-on-failure -R 'access_functions|slave_functions|generated_header' >"$work/test.log" 2>&1
 }
 
 # The tests, fastest first, stopping at the first that fails; for a
-# mutant of the access functions' code, the access check comes first.
+# mutant of the access functions' or the slave functions' code, the C
+# checks come first.
 run_tests() {
-  local file=${1:-}
-  if [ "$file" = src/writer/access_section.cc ]; then run_checks || return 1; fi
+  local file=${1:-} checks_first=false
+  case "$file" in src/writer/access_section.cc | src/writer/slaves_section.cc) checks_first=true ;; esac
+  if $checks_first; then run_checks || return 1; fi
   "$build/tests/pidefgen_tests" --gtest_brief=1 --gtest_fail_fast >"$work/test.log" 2>&1 || return 1
   run_tables || return 1
-  if [ "$file" != src/writer/access_section.cc ]; then run_checks || return 1; fi
+  if ! $checks_first; then run_checks || return 1; fi
   PIDEFGEN_SANITIZED=1 "$build/tests/pidefgen_cli_tests" --gtest_brief=1 --gtest_fail_fast \
     --gtest_filter='*EveryWriteThatFailsOnce*:*FailedWritesAndSignals*' >"$work/test.log" 2>&1 || return 1
 }

@@ -250,8 +250,9 @@ void warn_unnamed(const variable_list &list, const name_identifiers &names, run_
               static_cast<long>(collision.first_number), first.c_str(), kind,
               static_cast<long>(collision.second_number), second.c_str(), name.c_str());
     else
-      warn_at(messages, 0, 0, "%zu names give the name %s, %s %ld %s and %s %ld %s among them; none gets names",
-              collision.count, name.c_str(), kind, static_cast<long>(collision.first_number), first.c_str(), kind,
+      // %lu, not %zu: the C runtime of the Windows program may not know it.
+      warn_at(messages, 0, 0, "%lu names give the name %s, %s %ld %s and %s %ld %s among them; none gets names",
+              static_cast<unsigned long>(collision.count), name.c_str(), kind, static_cast<long>(collision.first_number), first.c_str(), kind,
               static_cast<long>(collision.second_number), second.c_str());
   }
 }
