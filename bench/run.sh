@@ -105,3 +105,23 @@ for option in "" --names --access; do
     -v p="$(median "$work/1.times")" -v k="$(peak_kb "$tool" $option "$work/names.xml" "$work/option.h")" -v pk="$plain_kb" 'BEGIN {
     printf "| %s | %.1f | %.3f | %.2f | %.1f | %.0f |\n", o, b / 1048576, t, t / p, k / 1024, (k - pk) * 1024 / 20000 }'
 done
+
+# What --slaves costs on the 10 MB document, whose every device has a
+# slave section with its Info and ProcessData, against a plain run; and,
+# with BENCH_BASE=<another build of pidefgen>, a plain run against that
+# program's plain run, which shows that the slaves' handlers, installed
+# only with the option, cost a plain run nothing.
+echo
+echo "| run on the 10 MB document | header MB | median s | vs plain |"
+echo "|---|---|---|---|"
+plain="$tool $work/10mb.xml $work/plain.h"
+alternate "$plain" "$tool --slaves $work/10mb.xml $work/option.h"
+awk -v b="$(stat -c %s "$work/option.h")" -v t="$(median "$work/2.times")" -v p="$(median "$work/1.times")" \
+  -v pb="$(stat -c %s "$work/plain.h")" 'BEGIN {
+  printf "| plain | %.1f | %.3f | 1.00 |\n| --slaves | %.1f | %.3f | %.2f |\n", pb / 1048576, p, b / 1048576, t, t / p }'
+if [ -n "${BENCH_BASE:-}" ]; then
+  alternate "$BENCH_BASE $work/10mb.xml $work/base.h" "$plain"
+  cmp -s "$work/base.h" "$work/plain.h" || echo "(the two programs' plain headers differ)"
+  awk -v b="$(median "$work/1.times")" -v t="$(median "$work/2.times")" 'BEGIN {
+    printf "| plain, BENCH_BASE | | %.3f | %.2f (this build / BENCH_BASE) |\n", b, t / b }'
+fi

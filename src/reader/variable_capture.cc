@@ -1,7 +1,6 @@
 #include "reader/variable_capture.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 static bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -27,21 +26,6 @@ whole_number read_whole_number(const char *text, size_t length, bool cut) {
   if (!in_range || value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min())
     return {number_reading::out_of_range, 0};
   return {number_reading::number, static_cast<int32_t>(value)};
-}
-
-int32_t append_element_text(char *text, int32_t held, bool *cut, const char *characters, int length) {
-  if (*cut) return held;
-  if (length >= text_buffer_size - held) {
-    *cut = true;
-    // Cut where a character starts, so that no kept text, a name for
-    // one, ends in half a character. Expat hands over whole characters.
-    length = static_cast<int>(utf8_cut_length(std::string_view(characters, static_cast<size_t>(length)),
-                                              static_cast<size_t>(text_buffer_size - 1 - held)));
-  }
-  if (length <= 0) return held;
-  std::memcpy(text + held, characters, static_cast<size_t>(length));
-  text[held + length] = '\0';
-  return held + length;
 }
 
 int32_t subtract_saturated(int32_t a, int32_t b) {

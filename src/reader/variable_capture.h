@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -35,8 +36,22 @@ whole_number read_whole_number(const char *text, size_t length, bool cut);
 // at most text_buffer_size - 1 bytes and ends in a NUL: what does not fit
 // is cut where a UTF-8 character starts, *cut is set, and nothing joins
 // the text after a cut, which would leave a gap.
+// Inline: it runs for every text of the process image.
 enum { text_buffer_size = 1024 };
-int32_t append_element_text(char *text, int32_t held, bool *cut, const char *characters, int length);
+inline int32_t append_element_text(char *text, int32_t held, bool *cut, const char *characters, int length) {
+  if (*cut) return held;
+  if (length >= text_buffer_size - held) {
+    *cut = true;
+    // Cut where a character starts, so that no kept text, a name for
+    // one, ends in half a character. Expat hands over whole characters.
+    length = static_cast<int>(utf8_cut_length(std::string_view(characters, static_cast<size_t>(length)),
+                                              static_cast<size_t>(text_buffer_size - 1 - held)));
+  }
+  if (length <= 0) return held;
+  std::memcpy(text + held, characters, static_cast<size_t>(length));
+  text[held + length] = '\0';
+  return held + length;
+}
 
 // Where an element starts in the document, from 1; 0 when unknown.
 struct text_position {
