@@ -283,6 +283,7 @@ void handle_end_element_with_slaves(void *user_data, const char *name) {
 
 void handle_character_data_with_slaves(void *user_data, const char *characters, int length) {
   auto *context = static_cast<parse_context *>(user_data);
-  slave_text(&context->slaves, characters, length);
+  // Most texts are the blanks between elements, which no slave field keeps.
+  if (context->slaves.open != slave_element::none) slave_text(&context->slaves, characters, length);
   handle_character_data(user_data, characters, length);
 }
