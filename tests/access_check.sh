@@ -39,14 +39,9 @@ sed -n '/^\/\*access:/,$p' access.h | sed '1,/\*\//d' | sed 's:/\*.*\*/::g' | gr
     >stray.txt || true
 [ -s stray.txt ] && fail "names that are not the header's own: $(tr '\n' ' ' <stray.txt)"
 
-flags="-Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wcast-qual -Werror"
-printf '%s\n' 'typedef struct { int bit_offset; int bit_length; } ECAT_OFF_LEN;' \
-  '#pragma GCC diagnostic push' '#pragma GCC diagnostic ignored "-Wunused-variable"' \
-  '#pragma GCC diagnostic ignored "-Wmissing-field-initializers"' '#include "access.h"' \
-  '#pragma GCC diagnostic pop' >alone.c
-cp alone.c alone.cc
-modes=("gcc -std=c99 .c" "gcc -std=c11 .c" "g++ -std=c++11 .cc" "g++ -std=c++17 .cc"
-  "clang -std=c99 .c" "clang -std=c11 .c" "clang++ -std=c++11 .cc" "clang++ -std=c++17 .cc")
+# shellcheck source=c_modes.sh
+. "$source/tests/c_modes.sh"
+write_alone access.h
 for mode in "${modes[@]}"; do
   set -- $mode
   # shellcheck disable=SC2086
