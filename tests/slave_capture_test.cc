@@ -35,6 +35,8 @@ TEST(ReadInfoNumberTest, EveryFormAndEveryFault) {
       {" \r\n", 32, number_reading::absent, 0},
       {"4294967296", 32, number_reading::out_of_range, 0},
       {"99999999999999999999999", 32, number_reading::out_of_range, 0},
+      {"18446744073709551617", 32, number_reading::out_of_range, 0},  // 2^64 + 1
+      {"#x10000000000000001", 16, number_reading::out_of_range, 0},
       {"-2147483649", 32, number_reading::out_of_range, 0},
       {"65536", 16, number_reading::out_of_range, 0},
       {"-32769", 16, number_reading::out_of_range, 0},
