@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -68,6 +69,9 @@ run_outcome run_program(const std::string &program, const std::vector<std::strin
       setrlimit(RLIMIT_AS, &limit);
     }
     for (const std::string &setting : settings) putenv(const_cast<char *>(setting.c_str()));
+    // As from a terminal, whatever the test run inherited: one started with
+    // & and no job control ignores SIGINT, which the signal cases raise.
+    for (int number : {SIGINT, SIGTERM, SIGHUP}) std::signal(number, SIG_DFL);
     std::vector<char *> pointers;
     for (std::string &arg : argv) pointers.push_back(arg.data());
     pointers.push_back(nullptr);
