@@ -42,14 +42,7 @@ sed -n '/^\/\*access:/,$p' access.h | sed '1,/\*\//d' | sed 's:/\*.*\*/::g' | gr
 # shellcheck source=c_modes.sh
 . "$source/tests/c_modes.sh"
 write_alone access.h
-for mode in "${modes[@]}"; do
-  set -- $mode
-  # shellcheck disable=SC2086
-  $1 $2 $flags -c -o alone.o "alone$3" || fail "$1 $2 does not compile the header alone"
-  # shellcheck disable=SC2086
-  $1 $2 $flags -O2 -o check "check$3" || fail "$1 $2 does not compile access_check"
-  ./check >result.txt || { cat result.txt; fail "$1 $2: the functions give other values"; }
-done
+in_every_mode access_check
 tail -n 1 result.txt
 cp result.txt native.txt
 

@@ -14,3 +14,21 @@ write_alone() {
     '#pragma GCC diagnostic pop' >alone.c
   cp alone.c alone.cc
 }
+
+# in_every_mode <what> [<verify>...]: in each mode, compiles alone.c or
+# .cc and check.c or .cc, runs ./check into result.txt, which must succeed,
+# and then runs the verify command, if given, with the compiler and the
+# standard after its own arguments.
+in_every_mode() {
+  local what=$1 mode compiler standard suffix
+  shift
+  for mode in "${modes[@]}"; do
+    read -r compiler standard suffix <<<"$mode"
+    # shellcheck disable=SC2086
+    $compiler $standard $flags -c -o alone.o "alone$suffix" || fail "$compiler $standard does not compile the header alone"
+    # shellcheck disable=SC2086
+    $compiler $standard $flags -O2 -o check "check$suffix" || fail "$compiler $standard does not compile $what"
+    ./check >result.txt || { cat result.txt; fail "$compiler $standard: $what fails"; }
+    if [ $# -gt 0 ]; then "$@" "$compiler" "$standard"; fi
+  done
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/test_support.h"
+#include "support/whole_run_check.h"
 
 namespace {
 

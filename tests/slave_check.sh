@@ -36,15 +36,9 @@ sed -n '/^\/\*slaves:/,$p' slaves.h | grep -v '^#include' |
 # shellcheck source=c_modes.sh
 . "$source/tests/c_modes.sh"
 write_alone slaves.h
-for mode in "${modes[@]}"; do
-  set -- $mode
-  # shellcheck disable=SC2086
-  $1 $2 $flags -c -o alone.o "alone$3" || fail "$1 $2 does not compile the header alone"
-  # shellcheck disable=SC2086
-  $1 $2 $flags -O2 -o check "check$3" || fail "$1 $2 does not compile slave_check"
-  ./check >result.txt || { cat result.txt; fail "$1 $2: ecat_slave_check() gives other results"; }
-  diff -u "$expected" result.txt || fail "$1 $2 prints other slaves"
-done
+# The same slaves, rows and results in every mode.
+prints_expected() { diff -u "$expected" result.txt || fail "$1 $2 prints other slaves"; }
+in_every_mode slave_check prints_expected
 
 clang -std=c11 -O1 -g -fsanitize=address,undefined -fno-sanitize-recover=all -o sanitized check.c ||
   fail "no sanitizer build"

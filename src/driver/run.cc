@@ -201,8 +201,8 @@ void report_slave_problems(const slave_list &slaves, run_messages *messages) {
 
 // Ranges below the origin, two slaves at one place, and variables that
 // run past their slave's range.
-void report_slaves(const variable_list &list, const slave_list &slaves, const slave_layout &layout,
-                   run_messages *messages) {
+void report_slaves(const variable_list &list, const slave_layout &layout, run_messages *messages) {
+  const slave_list &slaves = *layout.slaves;
   for (const slave_clash &clash : layout.clashes) {
     const bool position = clash.field == slave_field::position;
     warn_at(messages, 0, 0, "%s and %s both have %s %lu", slave_named(slaves, clash.first).c_str(),
@@ -273,10 +273,9 @@ void warn_origin(const variable_list &list, run_messages *messages) {
 void report_list(const variable_list &list, const header_content &content, run_messages *messages) {
   warn_left_out(list.inputs_left_out, "input", messages);
   warn_left_out(list.outputs_left_out, "output", messages);
-  if (content.slaves != nullptr) warn_ranges_left_out(*content.slaves, messages);
+  if (content.slaves != nullptr) warn_ranges_left_out(*content.slaves->slaves, messages);
   if (content.names != nullptr) warn_unnamed(list, *content.names, messages);
-  if (content.slaves != nullptr && content.slave_places != nullptr)
-    report_slaves(list, *content.slaves, *content.slave_places, messages);
+  if (content.slaves != nullptr) report_slaves(list, *content.slaves, messages);
   warn_origin(list, messages);
 }
 
@@ -325,11 +324,10 @@ int generate(const command_line &line) {
     identifiers = name_variables(list);
     content.names = &identifiers;
   }
-  slave_layout places;
+  slave_layout layout;
   if (line.slaves) {
-    places = lay_out_slaves(list, slaves, line.reading.with_names);
-    content.slaves = &slaves;
-    content.slave_places = &places;
+    layout = lay_out_slaves(list, slaves, line.reading.with_names);
+    content.slaves = &layout;
   }
   if (line.strict) return finish_strict(line, read_whole, list, content, &messages);
   // The header is written also after a failed read, with what was read.

@@ -4,8 +4,6 @@
 #include <optional>
 #include <string>
 
-static bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 static int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -15,8 +13,7 @@ static int hex_digit(char c) {
 
 info_number read_info_number(const char *text, size_t length, bool cut, int bits) {
   size_t begin = 0, end = length;
-  while (begin < end && is_blank(text[begin])) ++begin;
-  while (end > begin && is_blank(text[end - 1])) --end;
+  trim_blanks(text, &begin, &end);
   if (cut) return {number_reading::too_long, 0};
   if (begin == end) return {number_reading::absent, 0};
   const uint64_t largest = (uint64_t{1} << bits) - 1;
@@ -117,17 +114,6 @@ void add_problem(slave_reading *reading, slave_number kind, number_fault fault) 
                                            0, 0});
 }
 
-std::optional<number_fault> fault_of(number_reading reading) {
-  switch (reading) {
-    case number_reading::not_whole: return number_fault::not_whole;
-    case number_reading::out_of_range: return number_fault::out_of_range;
-    case number_reading::too_long: return number_fault::too_long;
-    case number_reading::absent:
-    case number_reading::number: break;
-  }
-  return std::nullopt;
-}
-
 // Stores the text of an Info number; true when it is reported.
 bool capture_info_number(slave_reading *reading, slave_field field, slave_number kind, int bits) {
   configured_slave &slave = reading->slaves->slaves.back();
@@ -141,7 +127,7 @@ bool capture_info_number(slave_reading *reading, slave_field field, slave_number
     slave.present |= field_bit(field);
   else
     slave.present &= ~field_bit(field);
-  const std::optional<number_fault> fault = fault_of(number.reading);
+  const std::optional<number_fault> fault = reading_fault(number.reading);
   if (fault) add_problem(reading, kind, *fault);
   return fault.has_value();
 }
@@ -149,7 +135,7 @@ bool capture_info_number(slave_reading *reading, slave_field field, slave_number
 // Stores the text of a BitStart or BitLength; true when it is reported.
 bool capture_range_number(slave_reading *reading, whole_number *number, slave_number kind) {
   *number = read_whole_number(reading->text, static_cast<size_t>(reading->text_length), reading->text_cut);
-  std::optional<number_fault> fault = fault_of(number->reading);
+  std::optional<number_fault> fault = reading_fault(number->reading);
   if (!fault && kind == slave_number::bit_length && number->reading == number_reading::number && number->value < 1)
     fault = number_fault::below_one;
   if (fault) add_problem(reading, kind, *fault);

@@ -5,10 +5,25 @@
 
 static bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+void trim_blanks(const char *text, size_t *begin, size_t *end) {
+  while (*begin < *end && is_blank(text[*begin])) ++*begin;
+  while (*end > *begin && is_blank(text[*end - 1])) --*end;
+}
+
+std::optional<number_fault> reading_fault(number_reading reading) {
+  switch (reading) {
+    case number_reading::not_whole: return number_fault::not_whole;
+    case number_reading::out_of_range: return number_fault::out_of_range;
+    case number_reading::too_long: return number_fault::too_long;
+    case number_reading::absent:
+    case number_reading::number: break;
+  }
+  return std::nullopt;
+}
+
 whole_number read_whole_number(const char *text, size_t length, bool cut) {
   size_t begin = 0, end = length;
-  while (begin < end && is_blank(text[begin])) ++begin;
-  while (end > begin && is_blank(text[end - 1])) --end;
+  trim_blanks(text, &begin, &end);
   if (cut) return {number_reading::too_long, 0};
   if (begin == end) return {number_reading::absent, 0};
   const bool negative = text[begin] == '-';
@@ -77,16 +92,9 @@ void capture_bit_offs(variable_fields *fields, const char *text, int32_t length,
 
 // The fault of a captured number, or none when it is a number or absent.
 static std::optional<number_fault> fault_of(const captured_number &number, number_field field) {
-  switch (number.number.reading) {
-    case number_reading::absent: return std::nullopt;
-    case number_reading::number:
-      if (field == number_field::bit_size && number.number.value < 1) return number_fault::below_one;
-      return std::nullopt;
-    case number_reading::not_whole: return number_fault::not_whole;
-    case number_reading::out_of_range: return number_fault::out_of_range;
-    case number_reading::too_long: return number_fault::too_long;
-  }
-  return std::nullopt;
+  if (field == number_field::bit_size && number.number.reading == number_reading::number && number.number.value < 1)
+    return number_fault::below_one;
+  return reading_fault(number.number.reading);
 }
 
 bool is_reported(const captured_number &number, number_field field) { return fault_of(number, field).has_value(); }

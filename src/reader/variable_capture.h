@@ -26,6 +26,14 @@ struct whole_number {
   int32_t value;  // 0 unless reading is number
 };
 
+// Moves begin and end of text past the blanks (space, tab, CR, LF) at
+// either end of the part between them.
+void trim_blanks(const char *text, size_t *begin, size_t *end);
+
+// The fault of a reading that is no number; none for a number or an absent
+// text.
+std::optional<number_fault> reading_fault(number_reading reading);
+
 // Reads a number from the whole text: blanks (space, tab, CR, LF) at both
 // ends, an optional '+' or '-', and one or more decimal digits. cut says
 // that the text was cut before its end, which makes it no number.

@@ -8,8 +8,8 @@
 
 namespace {
 
-// The section's fixed part, written with "ecat_pi" replaced by the prefix's
-// own. The standard headers are included outside the header's extern "C"
+// The section's fixed part, written for ecat and given the prefix's names
+// by with_prefix(). The standard headers are included outside the header's extern "C"
 // block. Whole bytes of a type's width are copied with memcpy on a
 // little-endian host, which every compiler makes one load or store even in
 // long functions, and assembled byte by byte elsewhere; the bit routines
@@ -135,12 +135,6 @@ const char access_helpers[] =
     "  }\n"
     "}\n";
 
-std::string replaced(std::string text, const std::string &from, const std::string &to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
 // Appends the expression that reads the variable's bits as an unsigned
 // value of the type's width; whole bytes of exactly that width take one
 // load.
@@ -224,9 +218,7 @@ int64_t image_bytes(const variable_list &list, direction kind) {
 int write_access_section(FILE *file, const variable_list &list, const name_identifiers &names,
                          const header_naming &naming) {
   const std::string pi = naming.lower + "_pi";
-  std::string helpers = replaced(access_helpers, "ecat_pi", pi);
-  helpers = replaced(helpers, "ecat_get_in_", naming.lower + "_get_in_");
-  helpers = replaced(helpers, "ecat_set_in_", naming.lower + "_set_in_");
+  const std::string helpers = with_prefix(access_helpers, naming);
   section_output out(file);
   out.add(helpers, "#define ", naming.upper, "_IN_IMAGE_BYTES ", image_bytes(list, direction::input), "\n#define ",
           naming.upper, "_OUT_IMAGE_BYTES ", image_bytes(list, direction::output), "\n");

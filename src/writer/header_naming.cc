@@ -1,5 +1,7 @@
 #include "writer/header_naming.h"
 
+#include <utility>
+
 static bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 static bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -17,4 +19,12 @@ std::optional<header_naming> naming_for_prefix(std::string_view name) {
   }
   naming.guard = naming.upper + "_PROCESS_IMAGE_H";
   return naming;
+}
+
+std::string with_prefix(std::string text, const header_naming &naming) {
+  const std::pair<std::string, std::string> names[] = {{"ECAT_", naming.upper + "_"}, {"ecat_", naming.lower + "_"}};
+  for (const auto &[from, to] : names)
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+  return text;
 }

@@ -22,4 +22,8 @@ struct header_naming {
 // Empty for any other NAME.
 std::optional<header_naming> naming_for_prefix(std::string_view name);
 
+// A fixed text of the header, written for ECAT and ecat, with every
+// "ECAT_" and "ecat_" in it replaced by the naming's own.
+std::string with_prefix(std::string text, const header_naming &naming);
+
 #endif

@@ -133,8 +133,8 @@ int write_header(FILE *file, const variable_list &list, const header_content &co
       if (int error = write_access_section(file, list, *content.names, naming)) return error;
     }
   }
-  if (content.slaves != nullptr && content.slave_places != nullptr) {
-    if (int error = write_slaves_section(file, list, *content.slaves, *content.slave_places, naming)) return error;
+  if (content.slaves != nullptr) {
+    if (int error = write_slaves_section(file, list, *content.slaves, naming)) return error;
   }
   return write_all(file, header_epilogue, sizeof header_epilogue - 1);
 }

@@ -15,9 +15,7 @@
 struct header_content {
   const name_identifiers *names = nullptr;  // the names section (--names)
   bool access = false;                      // the access section (--access); needs names
-  // The slaves section (--slaves): both or neither.
-  const slave_list *slaves = nullptr;
-  const slave_layout *slave_places = nullptr;
+  const slave_layout *slaves = nullptr;     // the slaves section (--slaves)
   header_naming naming;                     // --prefix
 };
 

@@ -70,6 +70,7 @@ void find_clashes(const slave_list &slaves, slave_field field, std::vector<slave
 
 slave_layout lay_out_slaves(const variable_list &list, const slave_list &slaves, bool with_identifiers) {
   slave_layout layout;
+  layout.slaves = &slaves;
   layout.places.resize(list.variables.size());
   place_direction(list, slaves, direction::input, &layout);
   place_direction(list, slaves, direction::output, &layout);

@@ -36,6 +36,7 @@ struct range_overrun {
 };
 
 struct slave_layout {
+  const slave_list *slaves = nullptr;    // what was laid out
   std::vector<variable_place> places;    // one per variable of the list
   std::vector<std::string> identifiers;  // one per slave when asked for; empty when the slave gets none
   std::vector<slave_clash> clashes;      // in the order of the later slave

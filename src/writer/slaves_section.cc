@@ -88,14 +88,6 @@ const char slave_functions[] =
     "  return -1;\n"
     "}\n";
 
-std::string renamed(std::string text, const header_naming &naming) {
-  const std::pair<std::string, std::string> names[] = {{"ECAT_", naming.upper + "_"}, {"ecat_", naming.lower + "_"}};
-  for (const auto &[from, to] : names)
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-      text.replace(at, from.size(), to);
-  return text;
-}
-
 // An identity field as eight lower-case hexadecimal digits, 0x and u.
 void add_hex(section_output *out, uint32_t value) {
   char text[] = "0x00000000u";
@@ -184,18 +176,19 @@ void add_variable_places(section_output *out, const variable_list &list, const s
 
 }  // namespace
 
-int write_slaves_section(FILE *file, const variable_list &list, const slave_list &slaves, const slave_layout &layout,
+int write_slaves_section(FILE *file, const variable_list &list, const slave_layout &layout,
                          const header_naming &naming) {
+  const slave_list &slaves = *layout.slaves;
   section_output out(file);
   const std::string &upper = naming.upper;
-  out.add(renamed(slave_definitions, naming));
+  out.add(with_prefix(slave_definitions, naming));
   add_slave_rows(&out, slaves, upper);
   add_ranges(&out, slaves, upper);
   add_variable_places(&out, list, layout, upper);
   for (size_t k = 0; k < layout.identifiers.size(); ++k)
     if (!layout.identifiers[k].empty())
       out.add("#define ", upper, "_SLAVE_", layout.identifiers[k], "_INDEX ", static_cast<int64_t>(k), "\n");
-  out.add(renamed(slave_functions, naming), "\n");
+  out.add(with_prefix(slave_functions, naming), "\n");
   out.flush();
   return out.error;
 }

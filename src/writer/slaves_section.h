@@ -11,9 +11,9 @@
 #include "writer/header_naming.h"
 #include "writer/slave_layout.h"
 
-// Writes the section to file. Returns 0, or the system's error number when
+// Writes the section of the slaves that layout was made from to file. Returns 0, or the system's error number when
 // a write failed.
-int write_slaves_section(FILE *file, const variable_list &list, const slave_list &slaves, const slave_layout &layout,
+int write_slaves_section(FILE *file, const variable_list &list, const slave_layout &layout,
                          const header_naming &naming = {});
 
 #endif

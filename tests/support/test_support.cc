@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "support/whole_run_check.h"
+
 bool operator==(const process_variable &a, const process_variable &b) {
   return a.kind == b.kind && variable_name(a) == variable_name(b) && a.bit_offset == b.bit_offset &&
          a.has_bit_length == b.has_bit_length && (!a.has_bit_length || a.bit_length == b.bit_length);
@@ -70,29 +72,6 @@ parse_outcome parse_every_way(const std::string &text, const read_options &optio
   return whole;
 }
 
-std::string slave_summary(const configured_slave &slave) {
-  std::ostringstream text;
-  text << slave.name << "|" << slave.present;
-  for (uint32_t value : slave.value) text << "|" << value;
-  for (const slave_range &range : slave.ranges)
-    text << (range.kind == direction::input ? "|in{" : "|out{") << range.bit_offset << "," << range.bit_length << "}";
-  return text.str();
-}
-
-static std::vector<std::string> slave_texts(const slave_list &slaves) {
-  std::vector<std::string> texts;
-  for (const configured_slave &slave : slaves.slaves) texts.push_back(slave_summary(slave));
-  return texts;
-}
-
-static std::vector<std::string> problem_texts(const slave_list &slaves) {
-  std::vector<std::string> texts;
-  for (const slave_problem &problem : slaves.problems)
-    texts.push_back(std::to_string(problem.slave) + " " + std::to_string(static_cast<int>(problem.element)) + " " +
-                    std::to_string(static_cast<int>(problem.fault)) + " '" + problem.text + "'");
-  return texts;
-}
-
 slave_list parse_slaves_every_way(const std::string &text, const read_options &options) {
   const parse_outcome plain = parse_document(text, 0, options);
   slave_list whole;
@@ -109,9 +88,7 @@ slave_list parse_slaves_every_way(const std::string &text, const read_options &o
       whole = std::move(slaves);
       continue;
     }
-    EXPECT_EQ(slave_texts(slaves), slave_texts(whole));
-    EXPECT_EQ(problem_texts(slaves), problem_texts(whole));
-    EXPECT_EQ(slaves.ranges_left_out, whole.ranges_left_out);
+    EXPECT_EQ(describe_slaves(slaves), describe_slaves(whole));
   }
   return whole;
 }

@@ -40,9 +40,6 @@ parse_outcome parse_every_way(const std::string &text, const read_options &optio
 // changes nothing else. Returns the slaves of the whole parse.
 slave_list parse_slaves_every_way(const std::string &text, const read_options &options = {});
 
-// A slave's fields as one line to compare: name|present|six values|ranges.
-std::string slave_summary(const configured_slave &slave);
-
 // A document with the given contents of ProcessImage.
 std::string process_image_document(const std::string &body);
 

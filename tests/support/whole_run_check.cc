@@ -21,6 +21,24 @@ const char header_prologue[] =
     "\n\n\n";
 const char header_epilogue[] = "#ifdef __cplusplus \n  }\n#endif //* __cplusplus *//\n#endif\n";
 
+std::string slave_summary(const configured_slave &slave) {
+  std::string text = slave.name + "|" + std::to_string(slave.present);
+  for (uint32_t value : slave.value) text += "|" + std::to_string(value);
+  for (const slave_range &range : slave.ranges)
+    text += (range.kind == direction::input ? "|in{" : "|out{") + std::to_string(range.bit_offset) + "," +
+            std::to_string(range.bit_length) + "}";
+  return text;
+}
+
+std::string describe_slaves(const slave_list &slaves) {
+  std::string text;
+  for (const configured_slave &slave : slaves.slaves) text += slave_summary(slave) + "\n";
+  for (const slave_problem &problem : slaves.problems)
+    text += "problem " + std::to_string(problem.slave) + " " + std::to_string(static_cast<int>(problem.element)) +
+            " " + std::to_string(static_cast<int>(problem.fault)) + " '" + problem.text + "'\n";
+  return text + "left out " + std::to_string(slaves.ranges_left_out);
+}
+
 namespace {
 
 const char *const prologue = header_prologue;
@@ -126,23 +144,6 @@ std::vector<std::string> describe(const variable_list &list) {
   return lines;
 }
 
-// One text per slave, its fields and ranges, and per problem.
-std::string describe(const slave_list &slaves) {
-  std::string text;
-  for (const configured_slave &slave : slaves.slaves) {
-    text += slave.name + "|" + std::to_string(slave.present);
-    for (uint32_t value : slave.value) text += "|" + std::to_string(value);
-    for (const slave_range &range : slave.ranges)
-      text += "|" + std::to_string(static_cast<int>(range.kind)) + "{" + std::to_string(range.bit_offset) + "," +
-              std::to_string(range.bit_length) + "}";
-    text += "\n";
-  }
-  for (const slave_problem &problem : slaves.problems)
-    text += "problem " + std::to_string(problem.slave) + " " + std::to_string(static_cast<int>(problem.element)) +
-            " " + std::to_string(static_cast<int>(problem.fault)) + " " + problem.text + "\n";
-  return text + "left out " + std::to_string(slaves.ranges_left_out);
-}
-
 // The slaves read whole and in pieces agree, reading them leaves the
 // variables as they are, and their section is written.
 std::string check_slaves(const char *text, size_t size, size_t piece, const read_options &options,
@@ -152,7 +153,7 @@ std::string check_slaves(const char *text, size_t size, size_t piece, const read
   read_config_text(text, size, size + 1, options, &whole, &whole_slaves);
   read_config_text(text, size, piece, options, &split, &split_slaves);
   if (describe(whole) != describe(plain)) return "reading the slaves changes the variables";
-  if (describe(whole_slaves) != describe(split_slaves)) return "pieces of " + std::to_string(piece) + " bytes give other slaves";
+  if (describe_slaves(whole_slaves) != describe_slaves(split_slaves)) return "pieces of " + std::to_string(piece) + " bytes give other slaves";
   for (const configured_slave &slave : whole_slaves.slaves)
     for (const slave_range &range : slave.ranges)
       if (range.bit_offset < 0 || range.bit_length < 1) return "a range below the origin or without length";
@@ -161,7 +162,7 @@ std::string check_slaves(const char *text, size_t size, size_t piece, const read
   size_t length = 0;
   FILE *memory = open_memstream(&section, &length);
   if (memory == nullptr) return "open_memstream failed";
-  int error = write_slaves_section(memory, whole, whole_slaves, layout);
+  int error = write_slaves_section(memory, whole, layout);
   std::fclose(memory);
   std::free(section);
   return error == 0 ? "" : "writing the slaves section to memory failed";

@@ -8,12 +8,19 @@
 #include <cstdint>
 #include <string>
 
+#include "model/slave_list.h"
 #include "model/variable_list.h"
 
 // The fixed text before the first group and after the last, byte for
 // byte; tests/data/empty.h is the two together.
 extern const char header_prologue[];
 extern const char header_epilogue[];
+
+// A slave's fields as one line to compare: name|present|six values|ranges.
+std::string slave_summary(const configured_slave &slave);
+
+// Every slave's summary, every problem and the ranges left out, to compare.
+std::string describe_slaves(const slave_list &slaves);
 
 // Returns an empty text when every check holds, else what failed.
 std::string check_whole_run(const uint8_t *data, size_t size);
