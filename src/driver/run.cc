@@ -199,8 +199,8 @@ void report_slave_problems(const slave_list &slaves, run_messages *messages) {
   }
 }
 
-// Ranges below the origin, two slaves at one place, and variables that
-// run past their slave's range.
+// Two slaves at one position or station address, and variables that run
+// past their slave's range.
 void report_slaves(const variable_list &list, const slave_layout &layout, run_messages *messages) {
   const slave_list &slaves = *layout.slaves;
   for (const slave_clash &clash : layout.clashes) {
