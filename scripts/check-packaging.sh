@@ -18,6 +18,7 @@ cmake --build build-package -j 2 >/dev/null
 prefix=$work/prefix
 cmake --install build-package --prefix "$prefix" >/dev/null
 for file in bin/pidefgen share/man/man1/pidefgen.1.gz share/doc/pidefgen/copyright share/doc/pidefgen/changelog.gz \
+  share/doc/pidefgen/pidefgen-json.schema.json \
   lib/cmake/pidefgen/pidefgen-config.cmake \
   lib/cmake/pidefgen/pidefgen-config-version.cmake lib/cmake/pidefgen/pidefgen-targets.cmake \
   lib/cmake/pidefgen/pidefgen-generate.cmake; do

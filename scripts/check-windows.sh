@@ -64,12 +64,18 @@ mkdir -p "$notices"
 cp "$deps/source/expat-$release/expat/COPYING" "$notices/expat-COPYING.txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$notices/mingw-w64-runtime-copyright.txt"
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$notices/gcc-runtime-copyright.txt"
+cp /usr/share/doc/rapidjson-dev/copyright "$notices/rapidjson-copyright.txt"
 printf 'pidefgen.exe is linked statically with Expat %s (Debian source revision %s).\r\n' "$release" "$fetched" \
   >"$notices/EXPAT-REVISION.txt"
 
 echo "-- pidefgen.exe, linked statically"
+# RapidJSON is headers only: a copy of the host's, in a folder of its own, so
+# that the cross compiler sees none of the host's other headers.
+mkdir -p "$deps/rapidjson"
+cp -r /usr/include/rapidjson "$deps/rapidjson/"
 cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DEXPAT_INCLUDE_DIR="$deps/expat/include" -DEXPAT_LIBRARY="$deps/expat/lib/libexpat.a" \
+  -DPIDEFGEN_RAPIDJSON_INCLUDE_DIR="$deps/rapidjson" \
   -DCMAKE_CXX_FLAGS="-DXML_STATIC" -DCMAKE_EXE_LINKER_FLAGS="-static" -DPIDEFGEN_NOTICES_DIR="$notices" >/dev/null
 cmake --build "$out" -j 2 >/dev/null
 exe=$out/pidefgen.exe
@@ -84,7 +90,7 @@ rm -rf "$deps/unzipped" && mkdir "$deps/unzipped"
 (cd "$deps/unzipped" && cmake -E tar xf "$zip") || fail "the ZIP does not unpack"
 packaged=$(find "$deps/unzipped" -mindepth 1 -maxdepth 1 -type d)
 for file in bin/pidefgen.exe LICENSE licenses/expat-COPYING.txt licenses/mingw-w64-runtime-copyright.txt \
-  licenses/gcc-runtime-copyright.txt licenses/EXPAT-REVISION.txt; do
+  licenses/gcc-runtime-copyright.txt licenses/rapidjson-copyright.txt licenses/EXPAT-REVISION.txt; do
   [ -f "$packaged/$file" ] || fail "the ZIP lacks $file"
 done
 x86_64-w64-mingw32-objdump -h "$packaged/bin/pidefgen.exe" | grep -q '\.debug' && fail "the packaged program is not stripped"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that pidefgen needs, and only those that are
-# missing. Without an argument, what building the program needs, make
-# included, which CMake's default generator runs and a machine that installs
+# missing. Without an argument, what building the program needs, RapidJSON's
+# headers and make included, which CMake's default generator runs and a machine that installs
 # no recommended packages lacks. With
 # "test", also what the whole test run needs: GoogleTest, clang and its
 # fuzzer runtime, gcc for the C compile checks, valgrind, groff for the man
@@ -9,19 +9,20 @@
 # packaging checks, the MinGW-w64 cross compiler, the s390x cross
 # compilers with qemu, which run the access functions and the example
 # consumer on a big-endian processor, file, which tells a program's
-# processor, and Meson for the Meson example;
+# processor, Meson for the Meson example, and Python's jsonschema and jq,
+# which check the JSON and CSV outputs;
 # with "windows", what scripts/check-windows.sh needs: the cross compiler,
 # Wine, dpkg-dev for apt-get source, and what the end-to-end tests need,
 # all without recommended packages;
 # with "bench", what the benchmark needs: hyperfine and GNU time.
 set -eu
-packages="cmake g++ libexpat1-dev make"
+packages="cmake g++ libexpat1-dev rapidjson-dev make"
 recommends=""
 if [ "${1:-}" = windows ]; then
   packages="$packages libgtest-dev gcc clang g++-mingw-w64-x86-64 wine64 dpkg-dev"
   recommends="--no-install-recommends"
 elif [ "${1:-}" = test ]; then
-  packages="$packages libgtest-dev gcc clang libclang-rt-dev valgrind util-linux groff-base dpkg-dev lintian ninja-build g++-mingw-w64-x86-64 gcc-s390x-linux-gnu g++-s390x-linux-gnu qemu-user file meson"
+  packages="$packages libgtest-dev gcc clang libclang-rt-dev valgrind util-linux groff-base dpkg-dev lintian ninja-build python3-jsonschema jq g++-mingw-w64-x86-64 gcc-s390x-linux-gnu g++-s390x-linux-gnu qemu-user file meson"
 elif [ "${1:-}" = bench ]; then
   packages="$packages hyperfine time"
 fi

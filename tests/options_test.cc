@@ -244,7 +244,7 @@ std::string section(const std::string &text, const std::string &from, const std:
 TEST(OptionsTest, HelpManPageAndReadmeNameTheSameOptions) {
   const std::set<std::string> help = option_names(help_options_text);
   EXPECT_EQ(help,
-            (std::set<std::string>{"--bitoffs-origin", "--names", "--access", "--slaves", "--strict", "--prefix", "-h", "--help",
+            (std::set<std::string>{"--bitoffs-origin", "--names", "--access", "--slaves", "--strict", "--prefix", "--format", "-h", "--help",
                                    "--version", "--"}));
   std::string man = section(read_file(PIDEFGEN_SOURCE_DIR "/doc/pidefgen.1"), ".SH OPTIONS", ".SH ");
   for (size_t at = man.find("\\-"); at != std::string::npos; at = man.find("\\-", at)) man.erase(at, 1);

@@ -419,11 +419,12 @@ const cli_case strict_successes[] = {
 INSTANTIATE_TEST_SUITE_P(StrictSuccesses, CliTable, ::testing::ValuesIn(strict_successes), row_name);
 
 // A document whose header is larger than the stream buffer, so that stdio
-// writes while the header is still being formatted.
+// writes while the header is still being formatted. Its names are all
+// different: a run that reads names then warns of nothing.
 std::string large_document() {
   std::string document = "<EtherCATConfig><Config><ProcessImage><Inputs>";
   for (int i = 0; i < 450; ++i)
-    document += "<Variable><Name>" + std::string(60, 'v') + std::to_string(i % 10) +
+    document += "<Variable><Name>" + std::string(60, 'v') + std::to_string(i) +
                 "</Name><BitSize>1</BitSize><BitOffs>" + std::to_string(208 + i) + "</BitOffs></Variable>";
   return document + "</Inputs></ProcessImage></Config></EtherCATConfig>";
 }
@@ -441,34 +442,45 @@ void expect_untouched(const std::string &folder) {
 }
 
 // Every single write's failure, and a signal at every write, leave the old
-// header as it was and no temporary file.
+// header as it was and no temporary file: with --strict, and for the JSON
+// and CSV outputs without it.
 TEST(StrictTest, FailedWritesAndSignalsLeaveTheHeaderAlone) {
   if (testing_windows()) GTEST_SKIP() << "the copy with a wrapped fwrite is built for Linux only";
-  work_folder work;
-  write_file(work.path + "/net.xml", large_document());
-  const std::string program = PIDEFGEN_FAILING_WRITES_PATH;
-  const std::vector<std::string> args = {"--strict", "net.xml", "out.h"};
-  run_outcome counted = run_program(program, args, work.path, 0, {"PIDEFGEN_COUNT_WRITES=1"});
-  ASSERT_EQ(counted.status, 0);
-  ASSERT_GT(read_file(work.path + "/out.h").size(), 1u << 16);
-  const int writes = std::stoi(counted.err);
-  ASSERT_GT(writes, 2);
-  for (int at = 1; at <= writes; ++at) {
-    SCOPED_TRACE("write " + std::to_string(at) + " of " + std::to_string(writes));
-    ASSERT_TRUE(run_script(old_header, work.path));
-    run_outcome failed = run_program(program, args, work.path, 0, {"PIDEFGEN_FAIL_WRITE=" + std::to_string(at)});
-    EXPECT_EQ(failed.status, 255);
-    EXPECT_EQ(failed.err, "pidefgen: cannot write out.h: Input/output error\n");
-    expect_untouched(work.path);
-    // A signal at the first, a middle and the last write.
-    if (at != 1 && at != writes / 2 && at != writes) continue;
-    for (const char *signal : {"2", "15", "1"}) {
-      SCOPED_TRACE(std::string("signal ") + signal);
-      run_outcome ended = run_program(
-          program, args, work.path, 0,
-          {"PIDEFGEN_RAISE_AT_WRITE=" + std::to_string(at), std::string("PIDEFGEN_RAISE_SIGNAL=") + signal});
-      EXPECT_EQ(ended.status, 128 + std::stoi(signal));
+  const struct {
+    std::vector<std::string> args;
+    int fewest_writes;  // what the output needs at least, with its close
+  } runs[] = {{{"--strict", "net.xml", "out.h"}, 3},
+              {{"--format=json", "net.xml", "out.h"}, 2},
+              {{"--format=csv", "net.xml", "out.h"}, 2}};
+  for (const auto &run : runs) {
+    SCOPED_TRACE(run.args[0]);
+    work_folder work;
+    write_file(work.path + "/net.xml", large_document());
+    const std::string program = PIDEFGEN_FAILING_WRITES_PATH;
+    const std::vector<std::string> &args = run.args;
+    run_outcome counted = run_program(program, args, work.path, 0, {"PIDEFGEN_COUNT_WRITES=1"});
+    ASSERT_EQ(counted.status, 0);
+    // Larger than the stream's buffer: written while it is formatted.
+    ASSERT_GT(read_file(work.path + "/out.h").size(), 1u << 16);
+    const int writes = std::stoi(counted.err);
+    ASSERT_GE(writes, run.fewest_writes);
+    for (int at = 1; at <= writes; ++at) {
+      SCOPED_TRACE("write " + std::to_string(at) + " of " + std::to_string(writes));
+      ASSERT_TRUE(run_script(old_header, work.path));
+      run_outcome failed = run_program(program, args, work.path, 0, {"PIDEFGEN_FAIL_WRITE=" + std::to_string(at)});
+      EXPECT_EQ(failed.status, 255);
+      EXPECT_EQ(failed.err, "pidefgen: cannot write out.h: Input/output error\n");
       expect_untouched(work.path);
+      // A signal at the first, a middle and the last write.
+      if (at != 1 && at != writes / 2 && at != writes) continue;
+      for (const char *signal : {"2", "15", "1"}) {
+        SCOPED_TRACE(std::string("signal ") + signal);
+        run_outcome ended = run_program(
+            program, args, work.path, 0,
+            {"PIDEFGEN_RAISE_AT_WRITE=" + std::to_string(at), std::string("PIDEFGEN_RAISE_SIGNAL=") + signal});
+        EXPECT_EQ(ended.status, 128 + std::stoi(signal));
+        expect_untouched(work.path);
+      }
     }
   }
 }

@@ -9,19 +9,6 @@
 
 namespace {
 
-const char hint[] =
-    " (a configuration that counts BitOffs from 0 needs --bitoffs-origin=0, or BITOFFS_ORIGIN 0 in pidefgen_generate())";
-
-// What tests/data/slave_warnings.xml gives after the lines of its numbers.
-const std::string slave_checks = std::string("pidefgen: warning: 1 slave range left out: BitStart below 208") + hint +
-                                 "\n"
-                                 "pidefgen: warning: slave 0 \"A\" and slave 1 \"B\" both have position 0\n"
-                                 "pidefgen: warning: slave 0 \"A\" and slave 2 \"C\" both have station address 1001\n"
-                                 "pidefgen: warning: input 0 \"In.Word\" (bits 8 to 23) ends past input range 0 of "
-                                 "slave 2 \"C\" (bits 0 to 15)\n"
-                                 "pidefgen: warning: output 0 \"Out\" (bits 8 to 23) ends past output range 0 of "
-                                 "slave 1 \"B\" (bits 8 to 15)\n";
-
 const cli_case slave_cases[] = {
     // Every shape of slave, with --names: rows, ranges, places, and
     // identifiers only for the names that no other slave gives.
@@ -41,14 +28,7 @@ sed -n "$((lines + 1))p" out.h | grep -q '^/\*slaves: ECAT_SLAVES(X)'
     {.name = "slave_warnings",
      .args = {"--slaves", "$D/slave_warnings.xml", "out.h"},
      .status = 0,
-     .err = "pidefgen: warning: slave 0 \"A\": VendorId 'abc' is not a number; the field counts as missing\n"
-            "pidefgen: warning: slave 0 \"A\": RevisionNo '4294967296' is outside the range of a 32-bit number; "
-            "the field counts as missing\n"
-            "pidefgen: warning: slave 1 \"B\": PhysAddr '70000' is outside the range of a 16-bit number; the field "
-            "counts as missing\n"
-            "pidefgen: warning: slave 1 \"B\": BitStart 'x' is not a whole number; the range is left out\n"
-            "pidefgen: warning: slave 1 \"B\": BitLength '0' is below 1; the range is left out\n" +
-            slave_checks,
+     .err = slave_warnings_xml_warnings,
      .check = R"sh(
 tr -d '\r' <out.h >lf.h
 grep -qx '  X(0, "A", 0u, 1001u, 0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 3u) \\' lf.h
@@ -68,7 +48,7 @@ grep -qx '#define ECAT_IN1_SLAVE (-1)' lf.h
             "field counts as missing\n"
             "net.xml:12:26: warning: slave 1 \"B\": BitStart 'x' is not a whole number; the range is left out\n"
             "net.xml:13:51: warning: slave 1 \"B\": BitLength '0' is below 1; the range is left out\n" +
-            slave_checks + "pidefgen: out.h not written: 10 warnings with --strict\n",
+            std::string(slave_warnings_checks) + "pidefgen: out.h not written: 10 warnings with --strict\n",
      .check = R"sh([ "$(ls -A)" = net.xml ])sh"},
     // Without --slaves none of this is read, or warned of.
     {.name = "slave_warnings_need_the_option",

@@ -18,6 +18,9 @@ enum class command {
   invalid,   // an option with a wrong value: error, status 255
 };
 
+// What the second path receives.
+enum class output_format { header, json, csv };
+
 struct command_line {
   command what = command::usage;
   const char *config_path = nullptr;
@@ -27,13 +30,15 @@ struct command_line {
   header_naming naming;  // --prefix: the names of the header's macros, objects and guard
   bool access = false;   // --access: typed get and set functions; implies --names
   bool slaves = false;   // --slaves: the slaves' identities and ranges
+  output_format format = output_format::header;  // --format; json and csv read the names and the slaves
   std::string error;  // the line for unknown and invalid, without "pidefgen: "
 };
 
 // An argument that starts with '-' is an option wherever it stands, as with
 // GNU tools; a lone "-" is a path, and after "--" every argument is one.
-// The first help, version, unknown or invalid option decides; otherwise
-// there must be exactly two paths.
+// The first help, version, unknown or invalid option decides; then an
+// option that only shapes a header refuses a format that is none;
+// otherwise there must be exactly two paths.
 command_line parse_command_line(int argc, char **argv);
 
 #endif

@@ -17,7 +17,6 @@
 #endif
 
 #include "model/stdio_file.h"
-#include "writer/header_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -101,9 +100,9 @@ int create_registered(std::string *pattern, temporary_file *temporary) {
   return descriptor;
 }
 
-// Creates the temporary file beside target with the given mode; returns the
-// open stream, or null with errno set.
-FILE *create_temporary(const fs::path &target, unsigned mode, temporary_file *temporary) {
+// Creates the temporary file beside target with the given mode, for text or
+// bytes; returns the open stream, or null with errno set.
+FILE *create_temporary(const fs::path &target, unsigned mode, bool text, temporary_file *temporary) {
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   if (pattern.size() >= sizeof pending_path) {
@@ -113,10 +112,11 @@ FILE *create_temporary(const fs::path &target, unsigned mode, temporary_file *te
   int descriptor = create_registered(&pattern, temporary);
   if (descriptor < 0) return nullptr;
 #ifdef _WIN32
-  // The header is text: line ends become CR LF, as in a plain run.
-  _setmode(descriptor, _O_TEXT);
+  // A header is text: line ends become CR LF, as in a plain run.
+  _setmode(descriptor, text ? _O_TEXT : _O_BINARY);
   (void)mode;
 #else
+  (void)text;
   if (fchmod(descriptor, static_cast<mode_t>(mode)) != 0) {
     int error = errno;
     close(descriptor);
@@ -166,7 +166,7 @@ unsigned created_file_mode() {
 
 }  // namespace
 
-int replace_header_file(const char *path, const variable_list &list, const header_content &content) {
+int replace_output_file(const char *path, const output_writing &write, bool text) {
   // What the path names in the end, links followed.
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
@@ -177,15 +177,18 @@ int replace_header_file(const char *path, const variable_list &list, const heade
     mode = static_cast<unsigned>(status.permissions() & fs::perms::mask);
   } else {
     // A device, a pipe, or what cannot be looked at: written in place.
-    return write_header_file(path, list, content);
+    errno = 0;
+    FILE *file = open_output_file(path, text);
+    if (file == nullptr) return error_number_or_eio();
+    return write_and_close(file, write);
   }
   // The file to replace or create, where a link names it.
   const fs::path target = link_target(path);
   temporary_file temporary;
   errno = 0;
-  FILE *file = create_temporary(target, mode, &temporary);
+  FILE *file = create_temporary(target, mode, text, &temporary);
   if (file == nullptr) return error_number_or_eio();
-  if (int write_error = write_and_close_header(file, list, content)) return write_error;
+  if (int write_error = write_and_close(file, write)) return write_error;
   // A header that already holds these bytes is left alone, with its time
   // stamp: a build that restats it (Ninja, Make's stamp rules) then
   // compiles nothing again.

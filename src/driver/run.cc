@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/command_line.h"
 #include "driver/file_checks.h"
@@ -16,7 +17,10 @@
 #include "model/variable_list.h"
 #include "reader/config_reader.h"
 #include "writer/c_literal.h"
+#include "writer/csv_listing.h"
 #include "writer/header_writer.h"
+#include "writer/json_listing.h"
+#include "writer/listing.h"
 #include "writer/name_identifiers.h"
 #include "writer/slave_layout.h"
 
@@ -43,11 +47,15 @@ static const char options_text[] =
     "  --strict               fail on every warning, and replace the header whole or not at all\n"
     "  --prefix=NAME          NAME instead of ECAT and ecat in the header's names, and the guard\n"
     "                         NAME_PROCESS_IMAGE_H, so that two headers go into one program\n"
+    "  --format=FORMAT        what the second path receives: header (the default), or json or csv,\n"
+    "                         every variable with its place, type and slave, for other tools;\n"
+    "                         these two are written whole or not at all, and refuse --names,\n"
+    "                         --access and --prefix\n"
     "  -h, --help             print this help\n"
     "  --version              print the version\n"
     "  --                     end the options: every argument after it is a path\n"
     "\n"
-    "exit status: 0 when the header was written; 255 (-1) for the usage text, an error,\n"
+    "exit status: 0 when the output was written; 255 (-1) for the usage text, an error,\n"
     "or a warning with --strict\n"
     "\n"
     "See pidefgen(1).\n";
@@ -63,6 +71,8 @@ namespace {
 struct run_messages {
   const command_line &line;
   int warnings = 0;
+  // The warnings' texts, for the JSON output; kept only for it.
+  std::vector<std::string> *kept = nullptr;
 };
 
 [[gnu::format(printf, 4, 5)]] void warn_at(run_messages *messages, unsigned long line_number,
@@ -74,7 +84,18 @@ struct run_messages {
     std::fputs("pidefgen: warning: ", stderr);
   va_list arguments;
   va_start(arguments, format);
-  std::vfprintf(stderr, format, arguments);
+  if (messages->kept == nullptr) {
+    std::vfprintf(stderr, format, arguments);
+  } else {
+    va_list again;
+    va_copy(again, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, again);
+    va_end(again);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, arguments);
+    std::fputs(text.c_str(), stderr);
+    messages->kept->push_back(std::move(text));
+  }
   va_end(arguments);
   std::fputc('\n', stderr);
 }
@@ -98,7 +119,11 @@ std::string quoted(std::string_view text) {
 // are lost. Kept from pidefgen 1.1: the lines on standard output.
 void report_path_notices(const read_result &read, run_messages *messages) {
   for (const path_notice &notice : read.path_notices) {
-    for (uint32_t i = 0; i < notice.count; ++i) std::fputs(path_fault_message(notice.fault), stdout);
+    const char *message = path_fault_message(notice.fault);
+    for (uint32_t i = 0; i < notice.count; ++i) {
+      std::fputs(message, stdout);
+      if (messages->kept != nullptr) messages->kept->emplace_back(message, std::strcspn(message, "\n"));
+    }
     messages->warnings += static_cast<int>(notice.count);
   }
 }
@@ -279,13 +304,12 @@ void report_list(const variable_list &list, const header_content &content, run_m
   warn_origin(list, messages);
 }
 
-// --strict: the header is written only after a run without error or
-// warning, and then whole or not at all.
-int finish_strict(const command_line &line, bool read_whole, const variable_list &list,
-                  const header_content &content, run_messages *messages) {
-  report_list(list, content, messages);
-  if (read_whole && messages->warnings == 0) {
-    if (int error = replace_header_file(line.header_path, list, content)) {
+// --strict, and the JSON and CSV outputs: the output is written only after
+// a run without error, and without warning with --strict, and then whole
+// or not at all.
+int finish_whole(const command_line &line, bool read_whole, const output_writing &write, run_messages *messages) {
+  if (read_whole && (!line.strict || messages->warnings == 0)) {
+    if (int error = replace_output_file(line.header_path, write, line.format == output_format::header)) {
       std::fprintf(stderr, "pidefgen: cannot write %s: %s\n", line.header_path, std::strerror(error));
       return -1;
     }
@@ -293,18 +317,40 @@ int finish_strict(const command_line &line, bool read_whole, const variable_list
   }
   std::string why;
   if (!read_whole) why = std::string(line.config_path) + " could not be read";
-  if (messages->warnings > 0)
+  if (line.strict && messages->warnings > 0)
     why += (why.empty() ? "" : ", and ") + std::to_string(messages->warnings) +
            (messages->warnings == 1 ? " warning" : " warnings") + " with --strict";
   std::fprintf(stderr, "pidefgen: %s not written: %s\n", line.header_path, why.c_str());
   return -1;
 }
 
+// The JSON or CSV output of what was read, after every warning, which the
+// JSON holds.
+int finish_listing(const command_line &line, bool read_whole, const variable_list &list,
+                   const header_content &content, run_messages *messages) {
+  report_list(list, content, messages);
+  const std::string generator = std::string("pidefgen ") + PIDEFGEN_VERSION;
+  listing facts;
+  facts.list = &list;
+  facts.names = content.names;
+  facts.slaves = content.slaves;
+  facts.generator = generator;
+  facts.configuration = line.config_path;
+  facts.bitoffs_origin = line.reading.bitoffs_origin;
+  facts.warnings = messages->kept;
+  const bool json = line.format == output_format::json;
+  return finish_whole(line, read_whole, [&](FILE *file) {
+    return json ? write_json_listing(file, facts) : write_csv_listing(file, facts);
+  }, messages);
+}
+
 int generate(const command_line &line) {
   variable_list list;
   slave_list slaves;
   read_result read = read_config_file(line.config_path, line.reading, &list, line.slaves ? &slaves : nullptr);
+  std::vector<std::string> warning_texts;
   run_messages messages{line};
+  if (line.format == output_format::json) messages.kept = &warning_texts;
   report_path_notices(read, &messages);
   // A run out of memory writes nothing: an existing header stays as it was.
   if (read.status == read_status::out_of_memory) {
@@ -329,7 +375,12 @@ int generate(const command_line &line) {
     layout = lay_out_slaves(list, slaves, line.reading.with_names);
     content.slaves = &layout;
   }
-  if (line.strict) return finish_strict(line, read_whole, list, content, &messages);
+  if (line.format != output_format::header) return finish_listing(line, read_whole, list, content, &messages);
+  if (line.strict) {
+    report_list(list, content, &messages);
+    return finish_whole(line, read_whole, [&](FILE *file) { return write_header(file, list, content); },
+                        &messages);
+  }
   // The header is written also after a failed read, with what was read.
   if (int error = write_header_file(line.header_path, list, content)) {
     std::fprintf(stderr, "pidefgen: cannot write %s: %s\n", line.header_path, std::strerror(error));

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 struct file_close {
@@ -27,5 +28,19 @@ inline int write_all(FILE *file, const void *bytes, size_t length) {
   if (std::fwrite(bytes, 1, length, file) == length) return 0;
   return error_number_or_eio();
 }
+
+// Writes a whole output to an open stream; returns 0, or the system's error
+// number when a write failed.
+using output_writing = std::function<int(FILE *)>;
+
+// Creates or truncates the file for writing: as text, whose line ends
+// become CR LF on Windows, or as bytes, written as they are everywhere.
+// Returns null with errno set after a failure.
+FILE *open_output_file(const char *path, bool text);
+
+// Writes with write to a stream opened for writing, through a 64 KB buffer,
+// and closes the stream, also after a failure. Returns 0, or the system's
+// error number when a write or the close failed.
+int write_and_close(FILE *file, const output_writing &write);
 
 #endif

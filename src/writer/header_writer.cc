@@ -13,10 +13,6 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <share.h>
-#endif
-
 // Kept from pidefgen 1.1: the prologue with the include guard, the groups
 // and the epilogue, blank for blank; a prefix replaces ECAT and the guard.
 static std::string header_prologue(const header_naming &naming) {
@@ -139,34 +135,13 @@ int write_header(FILE *file, const variable_list &list, const header_content &co
   return write_all(file, header_epilogue, sizeof header_epilogue - 1);
 }
 
-static FILE *open_header(const char *path) {
-#ifdef _WIN32
-  // Other programs may read and write the header while it is written.
-  return _fsopen(path, "w+", _SH_DENYNO);
-#else
-  return std::fopen(path, "w+");
-#endif
-}
-
-enum { stream_buffer_size = 1 << 16 };
-
 int write_and_close_header(FILE *file, const variable_list &list, const header_content &content) {
-  // One write per 64 KB rather than per 4 KB for large headers; without
-  // the memory, the stream's own buffer does. Declared first, it outlives
-  // the stream, also when an exception closes the stream.
-  std::unique_ptr<char[]> buffer(new (std::nothrow) char[stream_buffer_size]);
-  stdio_file owned(file);
-  if (buffer != nullptr) std::setvbuf(file, buffer.get(), _IOFBF, stream_buffer_size);
-  int error = write_header(file, list, content);
-  // Buffered writes fail late: the close flushes them and must succeed too.
-  errno = 0;
-  if (std::fclose(owned.release()) != 0 && error == 0) error = error_number_or_eio();
-  return error;
+  return write_and_close(file, [&](FILE *output) { return write_header(output, list, content); });
 }
 
 int write_header_file(const char *path, const variable_list &list, const header_content &content) {
   errno = 0;
-  FILE *file = open_header(path);
+  FILE *file = open_output_file(path, true);
   if (file == nullptr) return error_number_or_eio();
   return write_and_close_header(file, list, content);
 }

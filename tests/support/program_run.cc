@@ -92,6 +92,27 @@ const char names_xml_warnings[] =
     "pidefgen: warning: input 3 \"Axis 1.Status\" and input 4 \"Axis 1 Status\" both give the name "
     "ECAT_IN_Axis_1_Status; neither gets names\n";
 
+// Arrays, not strings: the tables of other files copy them while they are
+// made, before a string here would be.
+#define SLAVE_WARNINGS_CHECKS \
+    "pidefgen: warning: 1 slave range left out: BitStart below 208 (a configuration that counts BitOffs from 0 " \
+    "needs --bitoffs-origin=0, or BITOFFS_ORIGIN 0 in pidefgen_generate())\n" \
+    "pidefgen: warning: slave 0 \"A\" and slave 1 \"B\" both have position 0\n" \
+    "pidefgen: warning: slave 0 \"A\" and slave 2 \"C\" both have station address 1001\n" \
+    "pidefgen: warning: input 0 \"In.Word\" (bits 8 to 23) ends past input range 0 of slave 2 \"C\" (bits 0 to 15)\n" \
+    "pidefgen: warning: output 0 \"Out\" (bits 8 to 23) ends past output range 0 of slave 1 \"B\" (bits 8 to 15)\n"
+
+const char slave_warnings_checks[] = SLAVE_WARNINGS_CHECKS;
+
+const char slave_warnings_xml_warnings[] =
+    "pidefgen: warning: slave 0 \"A\": VendorId 'abc' is not a number; the field counts as missing\n"
+    "pidefgen: warning: slave 0 \"A\": RevisionNo '4294967296' is outside the range of a 32-bit number; "
+    "the field counts as missing\n"
+    "pidefgen: warning: slave 1 \"B\": PhysAddr '70000' is outside the range of a 16-bit number; the field "
+    "counts as missing\n"
+    "pidefgen: warning: slave 1 \"B\": BitStart 'x' is not a whole number; the range is left out\n"
+    "pidefgen: warning: slave 1 \"B\": BitLength '0' is below 1; the range is left out\n" SLAVE_WARNINGS_CHECKS;
+
 const char usage_text[] =
     " pidefgen v1.1 Q.Varn\n"
     "  usage: pidefgen <xmlfile.xml> <headerfile.h>\n"
@@ -113,11 +134,15 @@ const char help_options_text[] =
     "  --strict               fail on every warning, and replace the header whole or not at all\n"
     "  --prefix=NAME          NAME instead of ECAT and ecat in the header's names, and the guard\n"
     "                         NAME_PROCESS_IMAGE_H, so that two headers go into one program\n"
+    "  --format=FORMAT        what the second path receives: header (the default), or json or csv,\n"
+    "                         every variable with its place, type and slave, for other tools;\n"
+    "                         these two are written whole or not at all, and refuse --names,\n"
+    "                         --access and --prefix\n"
     "  -h, --help             print this help\n"
     "  --version              print the version\n"
     "  --                     end the options: every argument after it is a path\n"
     "\n"
-    "exit status: 0 when the header was written; 255 (-1) for the usage text, an error,\n"
+    "exit status: 0 when the output was written; 255 (-1) for the usage text, an error,\n"
     "or a warning with --strict\n"
     "\n"
     "See pidefgen(1).\n";

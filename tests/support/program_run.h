@@ -51,6 +51,11 @@ run_outcome run_program(const std::string &program, const std::vector<std::strin
 // What a run with --names on tests/data/names.xml prints on standard error.
 extern const char names_xml_warnings[];
 
+// What a run with --slaves on tests/data/slave_warnings.xml prints on
+// standard error: the lines of its numbers, then slave_warnings_checks.
+extern const char slave_warnings_xml_warnings[];
+extern const char slave_warnings_checks[];
+
 // The usage text that wrong command lines and --help print.
 extern const char usage_text[];
 // What --help prints after the usage text.
