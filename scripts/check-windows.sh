@@ -102,8 +102,12 @@ echo "-- the example under Wine"
 export WINEPREFIX=$deps/wine-prefix WINEDEBUG=-all
 wine=/usr/lib/wine/wine64
 "$wine" wineboot --init >/dev/null 2>&1 || true
+# One wine server for every run: one that ends after a program, while the
+# other shard's next program connects to it, fails that program with
+# "wine client error: ... Connection reset by peer".
+/usr/lib/wine/wineserver -p
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work"; /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 (cd "$work" && "$wine" "$exe" "$top/examples/network.xml" network.h) || fail "the example failed"
 sed 's/$/\r/' tests/data/network.h | cmp -s - "$work/network.h" ||
   fail "the example's header is not the golden one with CR LF line ends"
