@@ -4,9 +4,11 @@
 # several runs, their ratio, the tool's throughput, and the peak resident
 # memory of each. It only measures; it never fails because of a time.
 #
-# Then the same for --names and --access against a plain run.
+# Then the same for --names and --access against a plain run, --slaves, and
+# --format=json and --format=csv.
 #
-# Usage: bench/run.sh [runs]   (default 15 runs per program and document)
+# Usage: bench/run.sh [runs] [formats]   (default 15 runs per program and
+# document; with "formats", only the table of --format)
 set -eu
 cd "$(dirname "$0")/.."
 runs=${1:-15}
@@ -70,6 +72,29 @@ measure() {
 
 # The tool asks for huge pages for its records; whether it gets them
 # depends on this setting.
+# format_table: what --format=json and --format=csv cost on the 10 MB
+# document against a plain header run, in time and in peak memory. Both
+# read the names and the slaves, and stream their output.
+format_table() {
+  echo
+  echo "| run on the 10 MB document | output MB | median s | vs plain | peak MB | vs plain |"
+  echo "|---|---|---|---|---|---|"
+  local plain="$tool $work/10mb.xml $work/plain.h" plain_kb
+  plain_kb=$(peak_kb $plain)
+  for format in header json csv; do
+    alternate "$plain" "$tool --format=$format $work/10mb.xml $work/out.$format"
+    awk -v f="$format" -v b="$(stat -c %s "$work/out.$format")" -v t="$(median "$work/2.times")" \
+      -v p="$(median "$work/1.times")" -v k="$(peak_kb "$tool" --format=$format "$work/10mb.xml" "$work/out.$format")" \
+      -v pk="$plain_kb" 'BEGIN {
+      printf "| --format=%s | %.1f | %.3f | %.2f | %.1f | %.2f |\n", f, b / 1048576, t, t / p, k / 1024, k / pk }'
+  done
+}
+if [ "${2:-}" = formats ]; then
+  build-bench/bench/make_config 10 10000 >"$work/10mb.xml"
+  format_table
+  exit 0
+fi
+
 huge_pages=$(sed -n 's/.*\[\(.*\)\].*/\1/p' /sys/kernel/mm/transparent_hugepage/enabled 2>/dev/null || true)
 echo "Machine: $(nproc) cores, $(awk -F': ' '/model name/{print $2; exit}' /proc/cpuinfo), $(uname -sr), transparent huge pages: ${huge_pages:-unknown}; Expat $(dpkg-query -W -f='${Version}' libexpat1 2>/dev/null); $runs runs each, on processor $cpu"
 echo
@@ -125,3 +150,5 @@ if [ -n "${BENCH_BASE:-}" ]; then
   awk -v b="$(median "$work/1.times")" -v t="$(median "$work/2.times")" 'BEGIN {
     printf "| plain, BENCH_BASE | | %.3f | %.2f (this build / BENCH_BASE) |\n", b, t / b }'
 fi
+
+format_table

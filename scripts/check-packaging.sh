@@ -127,6 +127,19 @@ if generated_project collision tests/data/names.xml "NAMES"; then fail "a name c
 generated_project lenient tests/data/names.xml "NAMES LENIENT" || { cat "$work/build.log"; fail "LENIENT does not build"; }
 grep -q "^#define ECAT_INPUTS(X)" "$work/lenient/build/pi.h" || fail "LENIENT gave no names section"
 
+echo "-- the README's custom command writes the JSON at build time"
+mkdir -p "$work/json"
+cp examples/network.xml "$work/json/network.xml"
+{
+  printf 'cmake_minimum_required(VERSION 3.20)\nproject(json NONE)\n'
+  sed -n '/a JSON file at build time comes/,/^```$/p' README.md | sed -n '/^```cmake$/,/^```$/p' | sed '1d;$d'
+} >"$work/json/CMakeLists.txt"
+grep -q add_custom_command "$work/json/CMakeLists.txt" || fail "the README has no custom command for the JSON"
+cmake -S "$work/json" -B "$work/json/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/json/build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "the JSON's custom command fails"; }
+"$prefix/bin/pidefgen" --format=json "$work/json/network.xml" "$work/json/expected.json"
+cmp "$work/json/build/network.json" "$work/json/expected.json" || fail "the custom command wrote another JSON"
+
 echo "-- a library exports the generated header to its users, and installs it"
 mkdir -p "$work/library/include"
 cp examples/network.xml "$work/library/net.xml"

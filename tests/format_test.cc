@@ -58,6 +58,14 @@ printf '<EtherCATConfig><Config><ProcessImage><Inputs><Variable><Name>%s</Name><
      .status = 0,
      .err = slave_warnings_xml_warnings,
      .check = R"sh(cmp out.json "$D/slave_warnings.json")sh"},
+    // The lines of elements nested too deep, on standard output, are
+    // warnings too.
+    {.name = "path_notices_in_the_json",
+     .setup = R"sh(printf '<EtherCATConfig><Config><ProcessImage><Inputs><Inputs><Inputs><Inputs><Variable><Name>x</Name><BitOffs>208</BitOffs></Variable></Inputs></Inputs></Inputs></Inputs></ProcessImage></Config></EtherCATConfig>' >net.xml)sh",
+     .args = {"--format=json", "net.xml", "out.json"},
+     .status = 0,
+     .out = "path too long!!!\npath too short...\n",
+     .check = R"sh(tr -d '\n' <out.json | grep -q '"warnings": \[    "path too long!!!",    "path too short..."  \]')sh"},
     {.name = "origin_zero",
      .args = {"--bitoffs-origin=0", "--format=json", "$D/from_zero.xml", "out.json"},
      .status = 0,
@@ -129,6 +137,16 @@ cmp piped.csv out.csv)sh",
      .status = 255,
      .err = "mismatched tag at line 7\npidefgen: out.json not written: net.xml could not be read\n",
      .check = still_old},
+    // Warnings before the error do not fail a run without --strict; the
+    // error does.
+    {.name = "broken_configuration_with_a_warning",
+     .setup = R"sh(printf '<EtherCATConfig><Config><ProcessImage><Inputs><Variable><Name>a</Name><BitSize>x</BitSize><BitOffs>208</BitOffs></Variable>\n' >net.xml)sh",
+     .args = {"--format=csv", "net.xml", "out.csv"},
+     .status = 255,
+     .err = "no element found at line 2\n"
+            "pidefgen: warning: input \"a\": BitSize 'x' is not a whole number; the variable gets no length\n"
+            "pidefgen: out.csv not written: net.xml could not be read\n",
+     .check = only_the_configuration},
     {.name = "broken_configuration_strict",
      .setup = R"sh(cp "$D/broken.xml" net.xml && printf 'old\n' >out.json && touch -d @978307200 out.json)sh",
      .args = {"--strict", "--format=csv", "net.xml", "out.json"},
