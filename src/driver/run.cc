@@ -372,7 +372,9 @@ int generate(const command_line &line) {
   }
   slave_layout layout;
   if (line.slaves) {
-    layout = lay_out_slaves(list, slaves, line.reading.with_names);
+    // The slaves' identifiers are the header's alone.
+    const bool slave_identifiers = line.reading.with_names && line.format == output_format::header;
+    layout = lay_out_slaves(list, slaves, slave_identifiers);
     content.slaves = &layout;
   }
   if (line.format != output_format::header) return finish_listing(line, read_whole, list, content, &messages);
