@@ -34,6 +34,8 @@ struct section_output {
  private:
   void add_piece(std::string_view text) {
     if (text.size() > buffer_size - used) return add_long_piece(text);
+    // An empty view may hold no pointer, which memcpy must not be given.
+    if (text.empty()) return;
     std::memcpy(buffer.get() + used, text.data(), text.size());
     used += text.size();
   }
