@@ -16,106 +16,111 @@ struct json_stream {
   void Flush() {}
 };
 
-// Every string is escaped by RapidJSON. The texts are UTF-8: Expat hands
-// over nothing else, and the reader cuts texts between characters.
-using json_writer = rapidjson::Writer<json_stream>;
+// The JSON around the texts: the keys are fixed words, the numbers are
+// integers, so the objects and arrays are written here. Every text goes
+// through RapidJSON's Writer, which escapes it as RFC 8259 asks, as a
+// document of its own: a Writer that only writes a text at its root never
+// uses its stack of open objects, whose first use in RapidJSON 1.1 does
+// arithmetic on a null pointer.
+struct json_output {
+  section_output out;
+  json_stream stream{&out};
+  rapidjson::Writer<json_stream> writer{stream};
 
-void put_text(json_writer *writer, std::string_view text) {
-  writer->String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+  explicit json_output(FILE *file) : out(file) {}
+
+  // The texts of the configuration are UTF-8: Expat hands over nothing
+  // else, and the reader cuts texts between characters.
+  void text(std::string_view value) {
+    writer.Reset(stream);
+    writer.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
+  }
+  // A text of the run, such as a path given in another encoding.
+  void run_text(std::string_view value) { text(well_formed_utf8(value)); }
+  void key(const char *name) { out.add("\"", name, "\":"); }
+  void number(int64_t value) { out.add(value); }
+  void null() { out.add("null"); }
+};
+
+void put_variable(json_output *json, const listed_variable &variable) {
+  json->out.add("{\"direction\":\"", direction_name(variable.kind), "\",\"number\":", int64_t{variable.number},
+                ",\"name\":");
+  json->text(variable.name);
+  json->out.add(",\"bit_offset\":", int64_t{variable.bit_offset}, ",");
+  json->key("bit_length");
+  variable.has_bit_length ? json->number(variable.bit_length) : json->null();
+  json->out.add(",");
+  json->key("data_type");
+  variable.has_data_type ? json->text(variable.data_type) : json->null();
+  json->out.add(",");
+  json->key("c_type");
+  variable.c_type.empty() ? json->null() : json->text(variable.c_type);
+  json->out.add(",");
+  json->key("identifier");
+  variable.identifier.empty() ? json->null() : json->text(variable.identifier);
+  json->out.add(",");
+  json->key("slave");
+  variable.slave >= 0 ? json->number(variable.slave) : json->null();
+  json->out.add(",");
+  json->key("slave_bit_offset");
+  variable.slave >= 0 ? json->number(variable.slave_bit_offset) : json->null();
+  json->out.add("}");
 }
 
-// A text of the run, not of the configuration, as a document of its own:
-// the writer starts afresh.
-void put_root_text(json_writer *writer, json_stream *stream, std::string_view text) {
-  writer->Reset(*stream);
-  put_text(writer, well_formed_utf8(text));
+void put_field(json_output *json, const configured_slave &slave, const char *key, slave_field field) {
+  json->out.add(",");
+  json->key(key);
+  slave.has(field) ? json->number(slave[field]) : json->null();
 }
 
-void put_variable(json_writer *writer, const listed_variable &variable) {
-  writer->StartObject();
-  writer->Key("direction");
-  writer->String(direction_name(variable.kind));
-  writer->Key("number");
-  writer->Int(variable.number);
-  writer->Key("name");
-  put_text(writer, variable.name);
-  writer->Key("bit_offset");
-  writer->Int(variable.bit_offset);
-  writer->Key("bit_length");
-  variable.has_bit_length ? writer->Int(variable.bit_length) : writer->Null();
-  writer->Key("data_type");
-  variable.has_data_type ? put_text(writer, variable.data_type) : (void)writer->Null();
-  writer->Key("c_type");
-  variable.c_type.empty() ? writer->Null() : writer->String(variable.c_type.c_str());
-  writer->Key("identifier");
-  variable.identifier.empty() ? (void)writer->Null() : put_text(writer, variable.identifier);
-  writer->Key("slave");
-  variable.slave >= 0 ? writer->Int(variable.slave) : writer->Null();
-  writer->Key("slave_bit_offset");
-  variable.slave >= 0 ? writer->Int(variable.slave_bit_offset) : writer->Null();
-  writer->EndObject();
-}
-
-void put_field(json_writer *writer, const configured_slave &slave, const char *key, slave_field field) {
-  writer->Key(key);
-  slave.has(field) ? writer->Uint(slave[field]) : writer->Null();
-}
-
-void put_ranges(json_writer *writer, const configured_slave &slave, direction kind) {
-  writer->StartArray();
+void put_ranges(json_output *json, const configured_slave &slave, direction kind) {
+  json->out.add("[");
+  bool first = true;
   for (const slave_range &range : slave.ranges) {
     if (range.kind != kind) continue;
-    writer->StartObject();
-    writer->Key("bit_offset");
-    writer->Int(range.bit_offset);
-    writer->Key("bit_length");
-    writer->Int(range.bit_length);
-    writer->EndObject();
+    json->out.add(first ? "" : ",", "{\"bit_offset\":", int64_t{range.bit_offset}, ",\"bit_length\":",
+                  int64_t{range.bit_length}, "}");
+    first = false;
   }
-  writer->EndArray();
+  json->out.add("]");
 }
 
-void put_slave(json_writer *writer, size_t number, const configured_slave &slave) {
-  writer->StartObject();
-  writer->Key("number");
-  writer->Uint64(number);
-  writer->Key("name");
-  put_text(writer, slave.name);
-  put_field(writer, slave, "position", slave_field::position);
-  put_field(writer, slave, "station", slave_field::station);
-  put_field(writer, slave, "vendor_id", slave_field::vendor_id);
-  put_field(writer, slave, "product_code", slave_field::product_code);
-  put_field(writer, slave, "revision", slave_field::revision);
-  put_field(writer, slave, "serial", slave_field::serial);
-  writer->Key("inputs");
-  put_ranges(writer, slave, direction::input);
-  writer->Key("outputs");
-  put_ranges(writer, slave, direction::output);
-  writer->EndObject();
+void put_slave(json_output *json, size_t number, const configured_slave &slave) {
+  json->out.add("{\"number\":", static_cast<int64_t>(number), ",\"name\":");
+  json->text(slave.name);
+  put_field(json, slave, "position", slave_field::position);
+  put_field(json, slave, "station", slave_field::station);
+  put_field(json, slave, "vendor_id", slave_field::vendor_id);
+  put_field(json, slave, "product_code", slave_field::product_code);
+  put_field(json, slave, "revision", slave_field::revision);
+  put_field(json, slave, "serial", slave_field::serial);
+  json->out.add(",\"inputs\":");
+  put_ranges(json, slave, direction::input);
+  json->out.add(",\"outputs\":");
+  put_ranges(json, slave, direction::output);
+  json->out.add("}");
 }
 
-// The elements of an array, one per line; put writes one as a document of
-// its own.
+// An array of the top object, one element per line; put writes element i.
 template <class Put>
-void put_lines(section_output *out, const char *key, bool last, size_t count, Put put) {
-  out->add("  \"", key, "\": [");
+void put_lines(json_output *json, const char *key, bool last, size_t count, Put put) {
+  json->out.add("  \"", key, "\": [");
   for (size_t i = 0; i < count; ++i) {
-    out->add(i == 0 ? "\n    " : ",\n    ");
+    json->out.add(i == 0 ? "\n    " : ",\n    ");
     put(i);
   }
-  out->add(count == 0 ? "]" : "\n  ]", last ? "\n" : ",\n");
+  json->out.add(count == 0 ? "]" : "\n  ]", last ? "\n" : ",\n");
 }
 
 }  // namespace
 
 int write_json_listing(FILE *file, const listing &facts) {
-  section_output out(file);
-  json_stream stream{&out};
-  json_writer writer(stream);
+  json_output json(file);
+  section_output &out = json.out;
   out.add("{\n  \"format\": ", int64_t{json_listing_format}, ",\n  \"generator\": ");
-  put_root_text(&writer, &stream, facts.generator);
+  json.run_text(facts.generator);
   out.add(",\n  \"configuration\": ");
-  put_root_text(&writer, &stream, facts.configuration);
+  json.run_text(facts.configuration);
   out.add(",\n  \"bitoffs_origin\": ", int64_t{facts.bitoffs_origin}, ",\n");
   for (direction kind : {direction::input, direction::output}) {
     out.add("  \"", direction_name(kind), "s\": [");
@@ -123,18 +128,14 @@ int write_json_listing(FILE *file, const listing &facts) {
     for_each_listed(facts, kind, [&](const listed_variable &variable) {
       out.add(first ? "\n    " : ",\n    ");
       first = false;
-      writer.Reset(stream);
-      put_variable(&writer, variable);
+      put_variable(&json, variable);
     });
     out.add(first ? "],\n" : "\n  ],\n");
   }
   const std::vector<configured_slave> &slaves = facts.slaves->slaves->slaves;
-  put_lines(&out, "slaves", false, slaves.size(), [&](size_t k) {
-    writer.Reset(stream);
-    put_slave(&writer, k, slaves[k]);
-  });
+  put_lines(&json, "slaves", false, slaves.size(), [&](size_t k) { put_slave(&json, k, slaves[k]); });
   const std::vector<std::string> &warnings = *facts.warnings;
-  put_lines(&out, "warnings", true, warnings.size(), [&](size_t k) { put_root_text(&writer, &stream, warnings[k]); });
+  put_lines(&json, "warnings", true, warnings.size(), [&](size_t k) { json.run_text(warnings[k]); });
   out.add("}\n");
   out.flush();
   return out.error;

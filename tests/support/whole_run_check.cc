@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "reader/config_reader.h"
+#include "writer/csv_listing.h"
 #include "writer/header_writer.h"
+#include "writer/json_listing.h"
+#include "writer/listing.h"
 #include "writer/name_identifiers.h"
 #include "writer/slaves_section.h"
 
@@ -144,6 +147,139 @@ std::vector<std::string> describe(const variable_list &list) {
   return lines;
 }
 
+// What a writer puts in memory; false after a failed write.
+template <class Write>
+bool written(std::string *text, Write write) {
+  char *bytes = nullptr;
+  size_t length = 0;
+  FILE *memory = open_memstream(&bytes, &length);
+  if (memory == nullptr) return false;
+  int error = write(memory);
+  std::fclose(memory);
+  text->assign(bytes, length);
+  std::free(bytes);
+  return error == 0;
+}
+
+// The records of a CSV text as RFC 4180 reads them; false when a quote
+// stands where it may not, or a quoted field is not closed.
+bool read_csv(const std::string &text, std::vector<std::vector<std::string>> *records) {
+  std::vector<std::string> record(1);
+  bool quoted = false, closed = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c != '"') record.back() += c;
+      else if (i + 1 < text.size() && text[i + 1] == '"') record.back() += text[i++];
+      else quoted = false, closed = true;
+    } else if (c == ',') {
+      record.emplace_back();
+      closed = false;
+    } else if (c == '\n') {
+      records->push_back(record);
+      record.assign(1, "");
+      closed = false;
+    } else if (c == '"' && record.back().empty() && !closed) {
+      quoted = true;
+    } else if (c == '"' || closed) {
+      return false;
+    } else {
+      record.back() += c;
+    }
+  }
+  return !quoted && record.size() == 1 && record.back().empty();
+}
+
+// Reads the JSON string at text[at], a quote, into value, and moves at
+// past it; false when it is not a string as RFC 8259 writes one. The
+// writer's \u escapes are of control characters only.
+bool read_json_string(const std::string &text, size_t *at, std::string *value) {
+  if (*at >= text.size() || text[*at] != '"') return false;
+  value->clear();
+  for (++*at; *at < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[(*at)++]);
+    if (c == '"') return true;
+    if (c < 0x20) return false;
+    if (c != '\\') {
+      *value += static_cast<char>(c);
+      continue;
+    }
+    if (*at >= text.size()) return false;
+    const char escape = text[(*at)++];
+    switch (escape) {
+      case '"': case '\\': case '/': *value += escape; break;
+      case 'b': *value += '\b'; break;
+      case 'f': *value += '\f'; break;
+      case 'n': *value += '\n'; break;
+      case 'r': *value += '\r'; break;
+      case 't': *value += '\t'; break;
+      case 'u': {
+        if (*at + 4 > text.size()) return false;
+        const unsigned long code = std::strtoul(text.substr(*at, 4).c_str(), nullptr, 16);
+        if (code >= 0x20) return false;
+        *value += static_cast<char>(code);
+        *at += 4;
+        break;
+      }
+      default: return false;
+    }
+  }
+  return false;
+}
+
+// The first JSON string after key in text, from at on.
+bool json_string_after(const std::string &text, const std::string &key, size_t *at, std::string *value) {
+  *at = text.find(key, *at);
+  if (*at == std::string::npos) return false;
+  *at += key.size();
+  return read_json_string(text, at, value);
+}
+
+// The JSON and CSV listings of a list read with names and slaves: the JSON
+// is well-formed UTF-8 and gives every text back as it was, and both give
+// every variable's name and place.
+std::string check_listings(const variable_list &list, const slave_layout &layout) {
+  const name_identifiers names = name_variables(list);
+  const std::vector<std::string> warnings = {"a \"warning\"\n\x01"};
+  listing facts;
+  facts.list = &list;
+  facts.names = &names;
+  facts.slaves = &layout;
+  facts.generator = "pidefgen test";
+  facts.configuration = "caf\xE9.xml";
+  facts.warnings = &warnings;
+  std::string json, csv;
+  if (!written(&json, [&](FILE *file) { return write_json_listing(file, facts); })) return "writing the JSON failed";
+  if (!written(&csv, [&](FILE *file) { return write_csv_listing(file, facts); })) return "writing the CSV failed";
+  if (well_formed_utf8(json) != json) return "the JSON is not well-formed UTF-8";
+  std::string value;
+  size_t at = 0;
+  if (!json_string_after(json, "\"configuration\": ", &at, &value) || value != "caf\xEF\xBF\xBD.xml")
+    return "the JSON's configuration differs";
+  std::vector<std::vector<std::string>> records;
+  if (!read_csv(csv, &records)) return "the CSV does not parse";
+  if (records.size() != list.variables.size() + 1) return "the CSV has a row too many or too few";
+  size_t row = 1;
+  for (direction kind : {direction::input, direction::output}) {
+    for (size_t index = 0; index < list.variables.size(); ++index) {
+      if (list.variables[index].kind != kind) continue;
+      const std::string_view name = list.names[index].name();
+      const std::string offset = std::to_string(list.variables[index].bit_offset);
+      const std::string line_start = std::string("\n    {\"direction\":\"") + direction_name(kind) + "\"";
+      at = json.find(line_start, at);
+      if (at == std::string::npos || !json_string_after(json, ",\"name\":", &at, &value) || value != name ||
+          json.compare(at, 14 + offset.size(), ",\"bit_offset\":" + offset) != 0)
+        return "a variable differs in the JSON";
+      const std::vector<std::string> &cells = records[row++];
+      if (cells.size() != 10 || cells[2] != name || cells[3] != offset) return "a variable differs in the CSV";
+    }
+  }
+  if (json.find("\n    {\"direction\":", at) != std::string::npos) return "the JSON has a variable too many";
+  if (!json_string_after(json, "\"warnings\": [\n    ", &at, &value) || value != warnings[0])
+    return "the JSON's warning differs";
+  return "";
+}
+
 // The slaves read whole and in pieces agree, reading them leaves the
 // variables as they are, and their section is written.
 std::string check_slaves(const char *text, size_t size, size_t piece, const read_options &options,
@@ -158,14 +294,10 @@ std::string check_slaves(const char *text, size_t size, size_t piece, const read
     for (const slave_range &range : slave.ranges)
       if (range.bit_offset < 0 || range.bit_length < 1) return "a range below the origin or without length";
   const slave_layout layout = lay_out_slaves(whole, whole_slaves, options.with_names);
-  char *section = nullptr;
-  size_t length = 0;
-  FILE *memory = open_memstream(&section, &length);
-  if (memory == nullptr) return "open_memstream failed";
-  int error = write_slaves_section(memory, whole, layout);
-  std::fclose(memory);
-  std::free(section);
-  return error == 0 ? "" : "writing the slaves section to memory failed";
+  std::string section;
+  if (!written(&section, [&](FILE *file) { return write_slaves_section(file, whole, layout); }))
+    return "writing the slaves section to memory failed";
+  return options.with_names ? check_listings(whole, layout) : "";
 }
 
 // The path messages of a read, as runs of one kind.
