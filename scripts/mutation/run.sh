@@ -61,7 +61,7 @@ run_tables() {
 }
 
 run_checks() {
-  ctest --test-dir "$build" --stop-on-failure -R 'access_functions|slave_functions|generated_header|format_outputs|format_decode_image' >"$work/test.log" 2>&1
+  ctest --test-dir "$build" --stop-on-failure -R 'access_functions|access_straight_line|slave_functions|generated_header|format_outputs|format_decode_image' >"$work/test.log" 2>&1
 }
 
 # The tests, fastest first, stopping at the first that fails; for a
