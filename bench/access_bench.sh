@@ -8,7 +8,15 @@
 # and what --access adds to the compile time of one file that includes the
 # header. It only measures; it never fails because of a time.
 #
-# Usage: bench/access_bench.sh [variables per direction]   (default 4000)
+# Then values off a byte boundary (12, 16, 32 and 64 bits, and single
+# bits), each read or written through the functions and by hand-written
+# shifts and masks of the same bits: two programs per row, each timed
+# whole, alternating, at -O2 with gcc and clang; and the disassembly of
+# four such functions.
+#
+# Usage: bench/access_bench.sh [variables per direction] [unaligned]
+# (default 4000; with "unaligned", only the table of values off a byte
+# boundary)
 set -eu
 cd "$(dirname "$0")/.."
 per_direction=${1:-4000}
@@ -18,6 +26,120 @@ tool=$PWD/build-bench/pidefgen
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cpu=${BENCH_CPU:-$(taskset -cp $$ | grep -oE '[0-9]+$')}
+
+
+# unaligned_table: one input and one output of each width at an offset off
+# a byte boundary; for each, a program that reads (or writes) it 200
+# million times through the function and one that does it with the shifts
+# and masks a programmer would write, each run whole 7 times, alternating.
+unaligned_table() {
+  local dir=$work/unaligned
+  mkdir -p "$dir"
+  # name, DataType, BitSize, BitOffs (the first byte of each at 0, 4, 8, 16, 32)
+  local variables="U12 UINT 12 4
+U16 UINT 16 35
+U32 UDINT 32 69
+U64 ULINT 64 131
+Bit BOOL 1 262"
+  {
+    echo '<EtherCATConfig><Config><ProcessImage>'
+    for kind in Inputs Outputs; do
+      echo "<$kind>"
+      echo "$variables" | while read -r name type size at; do
+        printf '<Variable><Name>%s</Name><DataType>%s</DataType><BitSize>%d</BitSize><BitOffs>%d</BitOffs></Variable>\n' \
+          "$name" "$type" "$size" "$at"
+      done
+      echo "</$kind>"
+    done
+    echo '</ProcessImage></Config></EtherCATConfig>'
+  } >"$dir/net.xml"
+  "$tool" --strict --access --bitoffs-origin=0 "$dir/net.xml" "$dir/network.h"
+  # The hand-written reads and writes, p the value's first byte and v the
+  # value to write.
+  local -A hand_get hand_set
+  hand_get[U12]='(uint16_t)((p[0] >> 4 | (unsigned)p[1] << 4) & 0xfffu)'
+  hand_get[U16]='(uint16_t)(p[0] >> 3 | (unsigned)p[1] << 5 | (unsigned)p[2] << 13)'
+  hand_get[U32]='(uint32_t)(p[0] >> 5 | (uint32_t)p[1] << 3 | (uint32_t)p[2] << 11 | (uint32_t)p[3] << 19 | (uint32_t)p[4] << 27)'
+  hand_get[U64]='((uint64_t)p[0] >> 3 | (uint64_t)p[1] << 5 | (uint64_t)p[2] << 13 | (uint64_t)p[3] << 21 | (uint64_t)p[4] << 29 | (uint64_t)p[5] << 37 | (uint64_t)p[6] << 45 | (uint64_t)p[7] << 53 | (uint64_t)p[8] << 61)'
+  hand_get[Bit]='(uint8_t)(p[0] >> 6 & 1u)'
+  hand_set[U12]='p[0] = (unsigned char)((p[0] & 0x0fu) | (v << 4 & 0xf0u)); p[1] = (unsigned char)(v >> 4);'
+  hand_set[U16]='p[0] = (unsigned char)((p[0] & 0x07u) | (v << 3 & 0xf8u)); p[1] = (unsigned char)(v >> 5); p[2] = (unsigned char)((p[2] & 0xf8u) | (v >> 13 & 0x07u));'
+  hand_set[U32]='p[0] = (unsigned char)((p[0] & 0x1fu) | (v << 5 & 0xe0u)); p[1] = (unsigned char)(v >> 3); p[2] = (unsigned char)(v >> 11); p[3] = (unsigned char)(v >> 19); p[4] = (unsigned char)((p[4] & 0xe0u) | (v >> 27 & 0x1fu));'
+  hand_set[U64]='p[0] = (unsigned char)((p[0] & 0x07u) | (v << 3 & 0xf8u)); p[1] = (unsigned char)(v >> 5); p[2] = (unsigned char)(v >> 13); p[3] = (unsigned char)(v >> 21); p[4] = (unsigned char)(v >> 29); p[5] = (unsigned char)(v >> 37); p[6] = (unsigned char)(v >> 45); p[7] = (unsigned char)(v >> 53); p[8] = (unsigned char)((p[8] & 0xf8u) | (v >> 61 & 0x07u));'
+  hand_set[Bit]='p[0] = (unsigned char)((p[0] & 0xbfu) | (v & 1u) << 6);'
+  local -A type first_byte
+  type=([U12]=uint16_t [U16]=uint16_t [U32]=uint32_t [U64]=uint64_t [Bit]=bool)
+  first_byte=([U12]=0 [U16]=4 [U32]=8 [U64]=16 [Bit]=32)
+  echo
+  echo "Values off a byte boundary: 200 million reads or writes of one value per program, a byte of the image beside the values changed between them; each program timed whole, 11 runs alternating with its hand-written twin, on processor $cpu; the ratio of the fastest runs. Beside it the ratio of the instructions that callgrind counts in 2 million rounds, which no other load on the machine changes."
+  echo
+  echo "| value | access | gcc -O2, time | gcc -O2, instructions | clang -O2, time | clang -O2, instructions |"
+  echo "|---|---|---|---|---|---|"
+  local name compiler access variant row rounds
+  for name in U12 U16 U32 U64 Bit; do
+    for access in get set; do
+      row="| $name (${type[$name]}) | $access |"
+      for compiler in gcc clang; do
+        for variant in functions hand; do
+          {
+            printf '#include <stdbool.h>\n#include <stdint.h>\n#include <stdio.h>\n'
+            printf 'typedef struct { int bit_offset; int bit_length; } ECAT_OFF_LEN;\n#include "network.h"\n'
+            printf 'static unsigned char image[48];\nint main(void) {\n  uint64_t sum = 0;\n'
+            printf '  for (uint64_t i = 0; i < ROUNDS; ++i) {\n    image[40u + (i & 7u)] += 1u;\n    __asm__ volatile("" ::: "memory");\n'
+            if [ $access = get ]; then
+              if [ $variant = functions ]; then printf '    sum += ecat_get_in_%s(image);\n' "$name"
+              else printf '    { const unsigned char *p = image + %d; sum += %s; }\n' "${first_byte[$name]}" "${hand_get[$name]}"; fi
+            else
+              if [ $variant = functions ]; then printf '    ecat_set_out_%s(image, (%s)i);\n' "$name" "${type[$name]}"
+              else printf '    { unsigned char *p = image + %d; const uint64_t v = (uint64_t)(%s)i; %s }\n' "${first_byte[$name]}" "${type[$name]}" "${hand_set[$name]}"; fi
+            fi
+            printf '  }\n  for (unsigned k = 0; k < sizeof image; ++k) sum += image[k];\n'
+            printf '  printf("%%llu\\n", (unsigned long long)sum);\n  return 0;\n}\n'
+          } >"$dir/$variant.c"
+          for rounds in 200000000 2000000; do
+            (cd "$dir" && $compiler -std=c11 -O2 -Wno-unused-variable -DROUNDS=${rounds}u -o "$variant.$rounds" "$variant.c")
+          done
+        done
+        [ "$("$dir/functions.200000000")" = "$("$dir/hand.200000000")" ] ||
+          { echo "the hand-written $access of $name differs" >&2; exit 1; }
+        : >"$dir/functions.times"
+        : >"$dir/hand.times"
+        for _ in $(seq 1 11); do
+          for variant in functions hand; do
+            hyperfine -N -w 0 -r 1 --export-csv "$dir/round.csv" "taskset -c $cpu $dir/$variant.200000000" >/dev/null 2>&1
+            awk -F, 'NR==2{print $4}' "$dir/round.csv" >>"$dir/$variant.times"
+          done
+        done
+        for variant in functions hand; do
+          valgrind --tool=callgrind --callgrind-out-file=/dev/null "$dir/$variant.2000000" 2>&1 >/dev/null |
+            awk '/Collected/ {print $NF}' >"$dir/$variant.count"
+        done
+        # The fastest of each: this machine's slow stretches only ever add.
+        row="$row $(awk -v f="$(sort -g "$dir/functions.times" | head -n 1)" -v h="$(sort -g "$dir/hand.times" | head -n 1)" 'BEGIN { printf "%.2f", f / h }') |"
+        row="$row $(awk -v f="$(cat "$dir/functions.count")" -v h="$(cat "$dir/hand.count")" 'BEGIN { printf "%.2f", f / h }') |"
+      done
+      echo "$row"
+    done
+  done
+  # What the functions compile to: four of them.
+  printf '#include <stdbool.h>\n#include <stdint.h>\ntypedef struct { int bit_offset; int bit_length; } ECAT_OFF_LEN;\n#include "network.h"\n' >"$dir/four.c"
+  printf 'uint16_t get_12_at_bit_4(const void *image) { return ecat_get_in_U12(image); }\n' >>"$dir/four.c"
+  printf 'uint32_t get_32_at_bit_5(const void *image) { return ecat_get_in_U32(image); }\n' >>"$dir/four.c"
+  printf 'void set_1_at_bit_6(void *image, bool value) { ecat_set_out_Bit(image, value); }\n' >>"$dir/four.c"
+  printf 'uint64_t get_64_at_bit_3(const void *image) { return ecat_get_in_U64(image); }\n' >>"$dir/four.c"
+  for compiler in gcc clang; do
+    echo
+    echo "$compiler -O2:"
+    echo '```'
+    (cd "$dir" && $compiler -std=c11 -O2 -c four.c -o four.o && objdump -d --no-show-raw-insn four.o |
+      sed -n '/<get_12_at_bit_4>:/,$p' | grep -vE '^\s*[0-9a-f]+:\s+(nop|xchg|data16|cs nop)' | sed '/^$/d')
+    echo '```'
+  done
+}
+if [ "${2:-}" = unaligned ]; then
+  unaligned_table
+  exit 0
+fi
 
 # A process image of byte-aligned USINT, UINT, UDINT and ULINT, BOOL bits,
 # and UINT and UDINT that start 3 bits into a byte, in turn.
@@ -162,3 +284,5 @@ for doc in small large; do
     "$(echo "$(stat -c %s "$work/$doc-names.h") / 1048576" | bc -l)" "$(compile_time "$work/$doc-names-all.h")" \
     "$(echo "$(stat -c %s "$work/$doc-access.h") / 1048576" | bc -l)" "$(compile_time "$work/$doc-access-all.h")"
 done
+
+unaligned_table
