@@ -101,10 +101,14 @@ exe=$packaged/bin/pidefgen.exe
 echo "-- the example under Wine"
 export WINEPREFIX=$deps/wine-prefix WINEDEBUG=-all
 wine=/usr/lib/wine/wine64
-"$wine" wineboot --init >/dev/null 2>&1 || true
 # One wine server for every run: one that ends after a program, while the
 # other shard's next program connects to it, fails that program with
-# "wine client error: ... Connection reset by peer".
+# "wine client error: ... Connection reset by peer". A persistent server
+# can start only when none runs: the one an interrupted run left is ended
+# first, and the one that wineboot starts is waited for.
+/usr/lib/wine/wineserver -k 2>/dev/null || true
+"$wine" wineboot --init >/dev/null 2>&1 || true
+/usr/lib/wine/wineserver -w
 /usr/lib/wine/wineserver -p
 work=$(mktemp -d)
 trap 'rm -rf "$work"; /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
