@@ -16,7 +16,8 @@ const char copy_hostile[] = R"sh(cp "$D/hostile_names.xml" net.xml)sh";
 const char only_the_configuration[] = R"sh([ "$(ls -A)" = net.xml ])sh";
 // An existing output with a known time stamp, and the check that it is
 // still exactly that, with no temporary file beside it.
-const char old_output[] = R"sh(printf 'old\n' >out.json && touch -d @978307200 out.json)sh";
+#define OLD_OUTPUT R"sh(printf 'old\n' >out.json && touch -d @978307200 out.json)sh"
+const char old_output[] = OLD_OUTPUT;
 const char still_old[] =
     R"sh([ "$(cat out.json)" = old ] && [ "$(stat -c %Y out.json)" = 978307200 ] && [ -z "$(ls -A | grep '^\.out')" ])sh";
 const char hostile_warnings[] =
@@ -132,7 +133,7 @@ cmp piped.csv out.csv)sh",
     // Every failure leaves an existing output as it was, with or without
     // --strict: a part of one would look complete.
     {.name = "broken_configuration",
-     .setup = R"sh(cp "$D/broken.xml" net.xml && printf 'old\n' >out.json && touch -d @978307200 out.json)sh",
+     .setup = R"sh(cp "$D/broken.xml" net.xml && )sh" OLD_OUTPUT,
      .args = {"--format=json", "net.xml", "out.json"},
      .status = 255,
      .err = "mismatched tag at line 7\npidefgen: out.json not written: net.xml could not be read\n",
@@ -148,7 +149,7 @@ cmp piped.csv out.csv)sh",
             "pidefgen: out.csv not written: net.xml could not be read\n",
      .check = only_the_configuration},
     {.name = "broken_configuration_strict",
-     .setup = R"sh(cp "$D/broken.xml" net.xml && printf 'old\n' >out.json && touch -d @978307200 out.json)sh",
+     .setup = R"sh(cp "$D/broken.xml" net.xml && )sh" OLD_OUTPUT,
      .args = {"--strict", "--format=csv", "net.xml", "out.json"},
      .status = 255,
      .err = "net.xml:7:15: error: mismatched tag\npidefgen: out.json not written: net.xml could not be read\n",
@@ -168,7 +169,7 @@ cmp piped.csv out.csv)sh",
      .check = R"sh([ -z "$(ls -A)" ])sh"},
     // --strict makes every warning a failure, named by place where it has one.
     {.name = "strict_warnings",
-     .setup = R"sh(cp "$D/hostile_names.xml" net.xml && printf 'old\n' >out.json && touch -d @978307200 out.json)sh",
+     .setup = R"sh(cp "$D/hostile_names.xml" net.xml && )sh" OLD_OUTPUT,
      .args = {"--strict", "--format=json", "net.xml", "out.json"},
      .status = 255,
      .err = "net.xml:24:81: warning: output \"tokens after the length\": BitSize '8}; int evil = {1' is not a whole "

@@ -48,6 +48,7 @@ static bool take_prefix(const char *value, command_line *line) {
     return false;
   }
   line->naming = *naming;
+  if (line->header_option == nullptr) line->header_option = "--prefix";
   return true;
 }
 
@@ -75,7 +76,7 @@ static bool take_format(const char *value, command_line *line) {
 
 // Takes the option at argv[*at], and its value from the next argument
 // where it has one; false when the option decides the command.
-static bool take_option(int argc, char **argv, int *at, command_line *line, const char **header_option) {
+static bool take_option(int argc, char **argv, int *at, command_line *line) {
   const char *arg = argv[*at];
   if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
     line->what = command::help;
@@ -87,12 +88,12 @@ static bool take_option(int argc, char **argv, int *at, command_line *line, cons
   }
   if (std::strcmp(arg, "--names") == 0) {
     line->reading.with_names = true;
-    if (*header_option == nullptr) *header_option = "--names";
+    if (line->header_option == nullptr) line->header_option = "--names";
     return true;
   }
   if (std::strcmp(arg, "--access") == 0) {
     line->access = true;
-    if (*header_option == nullptr) *header_option = "--access";
+    if (line->header_option == nullptr) line->header_option = "--access";
     line->reading.with_names = true;
     return true;
   }
@@ -112,12 +113,11 @@ static bool take_option(int argc, char **argv, int *at, command_line *line, cons
       {"--bitoffs-origin", take_bitoffs_origin}, {"--prefix", take_prefix}, {"--format", take_format}};
   for (const auto &option : with_value) {
     const size_t length = std::strlen(option.name);
-    const bool separate = std::strcmp(arg, option.name) == 0;
-    if (!separate && !(std::strncmp(arg, option.name, length) == 0 && arg[length] == '=')) continue;
-    if (option.take == take_prefix && *header_option == nullptr) *header_option = "--prefix";
-    if (!separate) return option.take(arg + length + 1, line);
-    ++*at;
-    return option.take(*at < argc ? argv[*at] : nullptr, line);
+    if (std::strcmp(arg, option.name) == 0) {
+      ++*at;
+      return option.take(*at < argc ? argv[*at] : nullptr, line);
+    }
+    if (std::strncmp(arg, option.name, length) == 0 && arg[length] == '=') return option.take(arg + length + 1, line);
   }
   line->what = command::unknown;
   line->error = std::string("unknown option ") + arg;
@@ -129,7 +129,6 @@ command_line parse_command_line(int argc, char **argv) {
   const char *paths[2] = {nullptr, nullptr};
   int path_count = 0;
   bool options_ended = false;
-  const char *header_option = nullptr;  // the first of --names, --access and --prefix
   for (int at = 1; at < argc; ++at) {
     const char *arg = argv[at];
     if (!options_ended && std::strcmp(arg, "--") == 0) {
@@ -137,16 +136,16 @@ command_line parse_command_line(int argc, char **argv) {
       continue;
     }
     if (!options_ended && arg[0] == '-' && arg[1] != '\0') {
-      if (!take_option(argc, argv, &at, &line, &header_option)) return line;
+      if (!take_option(argc, argv, &at, &line)) return line;
       continue;
     }
     if (path_count < 2) paths[path_count] = arg;
     ++path_count;
   }
   if (line.format != output_format::header) {
-    if (header_option != nullptr) {
+    if (line.header_option != nullptr) {
       line.what = command::invalid;
-      line.error = std::string(header_option) + " shapes only a header; it does not go with --format=" +
+      line.error = std::string(line.header_option) + " shapes only a header; it does not go with --format=" +
                    (line.format == output_format::json ? "json" : "csv");
       return line;
     }

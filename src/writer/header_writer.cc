@@ -135,13 +135,9 @@ int write_header(FILE *file, const variable_list &list, const header_content &co
   return write_all(file, header_epilogue, sizeof header_epilogue - 1);
 }
 
-int write_and_close_header(FILE *file, const variable_list &list, const header_content &content) {
-  return write_and_close(file, [&](FILE *output) { return write_header(output, list, content); });
-}
-
 int write_header_file(const char *path, const variable_list &list, const header_content &content) {
   errno = 0;
   FILE *file = open_output_file(path, true);
   if (file == nullptr) return error_number_or_eio();
-  return write_and_close_header(file, list, content);
+  return write_and_close(file, [&](FILE *output) { return write_header(output, list, content); });
 }

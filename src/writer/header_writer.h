@@ -24,11 +24,6 @@ struct header_content {
 // write failed.
 int write_header(FILE *file, const variable_list &list, const header_content &content = {});
 
-// Writes the header as above to a stream opened for writing, and closes
-// the stream, also after a failure. Returns 0, or the system's error
-// number when a write or the close failed.
-int write_and_close_header(FILE *file, const variable_list &list, const header_content &content = {});
-
 // Creates or truncates the header file and writes the header as above.
 // Returns 0, or the system's error number when the file could not be
 // opened, or a write or the close failed.

@@ -37,38 +37,36 @@ struct json_output {
   }
   // A text of the run, such as a path given in another encoding.
   void run_text(std::string_view value) { text(well_formed_utf8(value)); }
-  void key(const char *name) { out.add("\"", name, "\":"); }
+  // A key after the first of an object, with its comma.
+  void key(const char *name) { out.add(",\"", name, "\":"); }
   void number(int64_t value) { out.add(value); }
   void null() { out.add("null"); }
 };
 
 void put_variable(json_output *json, const listed_variable &variable) {
-  json->out.add("{\"direction\":\"", direction_name(variable.kind), "\",\"number\":", int64_t{variable.number},
-                ",\"name\":");
+  json->out.add("{\"direction\":\"", direction_name(variable.kind), "\"");
+  json->key("number");
+  json->number(variable.number);
+  json->key("name");
   json->text(variable.name);
-  json->out.add(",\"bit_offset\":", int64_t{variable.bit_offset}, ",");
+  json->key("bit_offset");
+  json->number(variable.bit_offset);
   json->key("bit_length");
   variable.has_bit_length ? json->number(variable.bit_length) : json->null();
-  json->out.add(",");
   json->key("data_type");
   variable.has_data_type ? json->text(variable.data_type) : json->null();
-  json->out.add(",");
   json->key("c_type");
   variable.c_type.empty() ? json->null() : json->text(variable.c_type);
-  json->out.add(",");
   json->key("identifier");
   variable.identifier.empty() ? json->null() : json->text(variable.identifier);
-  json->out.add(",");
   json->key("slave");
   variable.slave >= 0 ? json->number(variable.slave) : json->null();
-  json->out.add(",");
   json->key("slave_bit_offset");
   variable.slave >= 0 ? json->number(variable.slave_bit_offset) : json->null();
   json->out.add("}");
 }
 
 void put_field(json_output *json, const configured_slave &slave, const char *key, slave_field field) {
-  json->out.add(",");
   json->key(key);
   slave.has(field) ? json->number(slave[field]) : json->null();
 }
@@ -86,7 +84,8 @@ void put_ranges(json_output *json, const configured_slave &slave, direction kind
 }
 
 void put_slave(json_output *json, size_t number, const configured_slave &slave) {
-  json->out.add("{\"number\":", static_cast<int64_t>(number), ",\"name\":");
+  json->out.add("{\"number\":", static_cast<int64_t>(number));
+  json->key("name");
   json->text(slave.name);
   put_field(json, slave, "position", slave_field::position);
   put_field(json, slave, "station", slave_field::station);
@@ -94,23 +93,26 @@ void put_slave(json_output *json, size_t number, const configured_slave &slave) 
   put_field(json, slave, "product_code", slave_field::product_code);
   put_field(json, slave, "revision", slave_field::revision);
   put_field(json, slave, "serial", slave_field::serial);
-  json->out.add(",\"inputs\":");
+  json->key("inputs");
   put_ranges(json, slave, direction::input);
-  json->out.add(",\"outputs\":");
+  json->key("outputs");
   put_ranges(json, slave, direction::output);
   json->out.add("}");
 }
 
-// An array of the top object, one element per line; put writes element i.
-template <class Put>
-void put_lines(json_output *json, const char *key, bool last, size_t count, Put put) {
-  json->out.add("  \"", key, "\": [");
-  for (size_t i = 0; i < count; ++i) {
-    json->out.add(i == 0 ? "\n    " : ",\n    ");
-    put(i);
+// An array of the top object, one element per line.
+struct line_array {
+  section_output *out;
+  bool empty = true;
+
+  line_array(section_output *output, std::string_view key) : out(output) { out->add("  \"", key, "\": ["); }
+  // Starts the next element's line.
+  void next() {
+    out->add(empty ? "\n    " : ",\n    ");
+    empty = false;
   }
-  json->out.add(count == 0 ? "]" : "\n  ]", last ? "\n" : ",\n");
-}
+  void end(bool last) { out->add(empty ? "]" : "\n  ]", last ? "\n" : ",\n"); }
+};
 
 }  // namespace
 
@@ -123,19 +125,26 @@ int write_json_listing(FILE *file, const listing &facts) {
   json.run_text(facts.configuration);
   out.add(",\n  \"bitoffs_origin\": ", int64_t{facts.bitoffs_origin}, ",\n");
   for (direction kind : {direction::input, direction::output}) {
-    out.add("  \"", direction_name(kind), "s\": [");
-    bool first = true;
+    line_array variables(&out, std::string(direction_name(kind)) + "s");
     for_each_listed(facts, kind, [&](const listed_variable &variable) {
-      out.add(first ? "\n    " : ",\n    ");
-      first = false;
+      variables.next();
       put_variable(&json, variable);
     });
-    out.add(first ? "],\n" : "\n  ],\n");
+    variables.end(false);
   }
-  const std::vector<configured_slave> &slaves = facts.slaves->slaves->slaves;
-  put_lines(&json, "slaves", false, slaves.size(), [&](size_t k) { put_slave(&json, k, slaves[k]); });
-  const std::vector<std::string> &warnings = *facts.warnings;
-  put_lines(&json, "warnings", true, warnings.size(), [&](size_t k) { json.run_text(warnings[k]); });
+  line_array slaves(&out, "slaves");
+  const std::vector<configured_slave> &configured = facts.slaves->slaves->slaves;
+  for (size_t k = 0; k < configured.size(); ++k) {
+    slaves.next();
+    put_slave(&json, k, configured[k]);
+  }
+  slaves.end(false);
+  line_array warnings(&out, "warnings");
+  for (const std::string &warning : *facts.warnings) {
+    warnings.next();
+    json.run_text(warning);
+  }
+  warnings.end(true);
   out.add("}\n");
   out.flush();
   return out.error;

@@ -352,10 +352,6 @@ std::string check_whole_run(const uint8_t *data, size_t size) {
     if (!failure.empty()) return failure;
   }
 
-  char *header = nullptr;
-  size_t length = 0;
-  FILE *memory = open_memstream(&header, &length);
-  if (memory == nullptr) return "open_memstream failed";
   name_identifiers names;
   if (options.with_names) {
     if (from_file.names.size() != from_file.variables.size()) return "names are missing";
@@ -363,10 +359,8 @@ std::string check_whole_run(const uint8_t *data, size_t size) {
   }
   header_content content;
   if (options.with_names) content.names = &names;
-  int error = write_header(memory, from_file, content);
-  std::fclose(memory);
-  std::string header_text(header, length);
-  std::free(header);
-  if (error != 0) return "writing to memory failed";
+  std::string header_text;
+  if (!written(&header_text, [&](FILE *file) { return write_header(file, from_file, content); }))
+    return "writing to memory failed";
   return check_header_text(header_text, from_file, options.with_names);
 }
