@@ -161,8 +161,9 @@ bool written(std::string *text, Write write) {
   return error == 0;
 }
 
-// The records of a CSV text as RFC 4180 reads them; false when a quote
-// stands where it may not, or a quoted field is not closed.
+// The records of a CSV text as RFC 4180 reads them; false when a quote or
+// a carriage return stands where it may not, or a quoted field is not
+// closed.
 bool read_csv(const std::string &text, std::vector<std::vector<std::string>> *records) {
   std::vector<std::string> record(1);
   bool quoted = false, closed = false;
@@ -179,6 +180,10 @@ bool read_csv(const std::string &text, std::vector<std::vector<std::string>> *re
       records->push_back(record);
       record.assign(1, "");
       closed = false;
+    } else if (c == '\r') {
+      // RFC 4180 allows a carriage return only inside quotes; outside, most
+      // readers end the record there.
+      return false;
     } else if (c == '"' && record.back().empty() && !closed) {
       quoted = true;
     } else if (c == '"' || closed) {
