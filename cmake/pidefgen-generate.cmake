@@ -1,5 +1,6 @@
 # pidefgen_generate(<target> CONFIG <file.xml> HEADER <file.h>
-#                   [BITOFFS_ORIGIN <bits>] [NAMES] [ACCESS] [SLAVES] [PREFIX <name>] [LENIENT]
+#                   [BITOFFS_ORIGIN <bits>] [NAMES] [ACCESS] [SLAVES] [PREFIX <name>]
+#                   [SELF_CONTAINED] [LENIENT]
 #                   [SCOPE PUBLIC|PRIVATE|INTERFACE] [OUT_VAR <variable>])
 #
 # Generates HEADER from the EtherCAT configuration CONFIG at build time with
@@ -13,7 +14,9 @@
 # and set functions for every named variable (and the names). SLAVES passes
 # --slaves: every slave's identity and process data ranges, and the
 # functions that check the slaves found on the bus. PREFIX passes --prefix=<name>: the
-# header's names and guard for a program with two networks. SCOPE (PRIVATE
+# header's names and guard for a program with two networks. SELF_CONTAINED
+# passes --self-contained: a header without objects, which needs nothing
+# defined before it and compiles without a warning. SCOPE (PRIVATE
 # unless given) says how the header's folder is added to <target>'s include
 # directories; PUBLIC and INTERFACE add it for the build only, so that an
 # installed target exports no build path. OUT_VAR sets <variable> to the
@@ -30,7 +33,7 @@
 include_guard(GLOBAL)
 
 function(pidefgen_generate target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "NAMES;ACCESS;SLAVES;LENIENT" "CONFIG;HEADER;BITOFFS_ORIGIN;PREFIX;SCOPE;OUT_VAR" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NAMES;ACCESS;SLAVES;SELF_CONTAINED;LENIENT" "CONFIG;HEADER;BITOFFS_ORIGIN;PREFIX;SCOPE;OUT_VAR" "")
   if(target STREQUAL "" OR target STREQUAL "CONFIG" OR target STREQUAL "HEADER")
     message(FATAL_ERROR "pidefgen_generate: the first argument must name a target: "
                         "pidefgen_generate(<target> CONFIG <file.xml> HEADER <file.h>)")
@@ -67,6 +70,9 @@ function(pidefgen_generate target)
   endif()
   if(arg_SLAVES)
     list(APPEND options "--slaves")
+  endif()
+  if(arg_SELF_CONTAINED)
+    list(APPEND options "--self-contained")
   endif()
   if(DEFINED arg_PREFIX)
     if(NOT arg_PREFIX MATCHES "^[A-Za-z]([A-Za-z0-9]|_[A-Za-z0-9])*$")

@@ -1,7 +1,7 @@
 // Turns an expectation file into a C program that includes a generated
 // header and checks, at run time, every name, offset and length in it.
 //
-// Usage: expectation_to_c <expectations> <header.h>
+// Usage: expectation_to_c <expectations> <header.h> [self-contained]
 // Each expectation line: IN|OUT <number> <offset> <length or -> <name>
 // The name is the rest of the line; \n, \r, \t, \\ and \0ooo in it stand
 // for their bytes. The program fails to compile when the header lists more
@@ -15,6 +15,9 @@
 // The program then also reads every variable back through ECAT_INPUTS and
 // ECAT_OUTPUTS, checks the counts, and reads each ID's variable through its
 // names, comparing all with the numbered macros and the expectations.
+//
+// A self-contained header has no objects: the program then checks the
+// macros alone, and that no ecat_in_<id> alias is defined.
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -134,6 +137,7 @@ const char check_functions[] =
 
 // The expectations read so far.
 struct expectations {
+  bool self_contained = false;  // the header has no objects to compare
   std::vector<expected_variable> variables[2];  // inputs, outputs
   std::vector<std::string> named;               // checks of the names section, in order
   std::string compile_time_checks;
@@ -162,9 +166,12 @@ void read_identifier(const std::string &line, expectations *expected) {
   const expected_variable &v = expected->variables[direction == "IN" ? 0 : 1].at(std::stoul(number));
   const std::string &type = v.type;
   std::string what = "\"" + by_name + "\"";
-  std::string checks = "  { ECAT_OFF_LEN macro = " + by_name + "_OL;\n    check_named(" + what + ", macro, ecat_" +
-                       lower + "_" + identifier + ", " + v.offset + ", " + (v.length == "-" ? "0" : v.length) +
-                       "); }\n";
+  const std::string alias = "ecat_" + lower + "_" + identifier;
+  std::string checks = "  { ECAT_OFF_LEN macro = " + by_name + "_OL;\n    check_named(" + what + ", macro, " +
+                       (expected->self_contained ? "macro" : alias) + ", " + v.offset + ", " +
+                       (v.length == "-" ? "0" : v.length) + "); }\n";
+  if (expected->self_contained)
+    expected->compile_time_checks += "#ifdef " + alias + "\n#error " + alias + " is defined\n#endif\n";
   if (!type.empty())
     checks += "  if (strcmp(" + by_name + "_TYPE, " + c_literal(type) + ") != 0) printf(\"%s: type\\n\", " +
               what + "), ++failures;\n";
@@ -190,17 +197,18 @@ void read_variable(const std::string &line, expectations *expected) {
   std::string lower = kind == "IN" ? "in" : "out";
   expected->variables[kind == "IN" ? 0 : 1].push_back({number, offset, length, name, ""});
   std::string macro = "ECAT_" + kind + number;
+  const std::string object = expected->self_contained ? "macro" : "ecat_" + lower + number;
   std::cout << "  { ECAT_OFF_LEN macro = " << macro << "_OL;\n"
-            << "    check(\"" << macro << "\", " << macro << ", sizeof " << macro << " - 1, macro, ecat_"
-            << lower << number << ", " << c_literal(name) << ", " << name.size() << ", " << offset << ", "
+            << "    check(\"" << macro << "\", " << macro << ", sizeof " << macro << " - 1, macro, " << object
+            << ", " << c_literal(name) << ", " << name.size() << ", " << offset << ", "
             << (length == "-" ? "0" : length) << "); }\n";
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 3) {
-    std::cerr << "usage: expectation_to_c <expectations> <header.h>\n";
+  if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "self-contained")) {
+    std::cerr << "usage: expectation_to_c <expectations> <header.h> [self-contained]\n";
     return 2;
   }
   std::ifstream in(argv[1]);
@@ -212,6 +220,7 @@ int main(int argc, char **argv) {
                "typedef struct { int offset; int length; } ECAT_OFF_LEN;\n"
                "#include \"" << argv[2] << "\"\n" << check_functions;
   expectations expected;
+  expected.self_contained = argc == 4;
   std::string line;
   while (std::getline(in, line)) {
     std::string kind = line.substr(0, line.find(' '));

@@ -1,5 +1,5 @@
 /* One cycle of a control loop written with the access functions that
- * pidefgen_generate(... ACCESS SLAVES) gives: read the status word and the
+ * pidefgen_generate(... ACCESS SLAVES SELF_CONTAINED) gives: read the status word and the
  * position from the input image, write the control word and the target to
  * the output image. Names, not numbers: a renamed or removed variable stops
  * the build. The values come out right on any processor, whatever its
@@ -8,16 +8,8 @@
 #include <stdio.h>
 #include <string.h>
 
-typedef struct {
-  int bit_offset;
-  int bit_length;
-} ECAT_OFF_LEN;
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-variable"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+/* Self-contained: nothing to define before it, nothing to silence. */
 #include "network_access.h"
-#pragma GCC diagnostic pop
 
 /* What the master found on the bus, in bus order: the vendor id, product
  * code and revision that it read from each slave. A real program takes

@@ -1,73 +1,78 @@
 /* Prints the inputs and outputs that the generated header lists, with
  * their bit offsets and lengths. An application names the variables it
- * uses; this one looks for the first eight of each kind. */
+ * uses; this one looks for the first eight of each kind.
+ *
+ * The header is self-contained (SELF_CONTAINED in pidefgen_generate()):
+ * it needs nothing defined before it, and gives each place as a macro,
+ * {bit offset, bit length}, that initialises any pair of integers. */
 #include <stdio.h>
 
-typedef struct {
+#include "network.h"
+
+struct place {
   int bit_offset;
   int bit_length;
-} ECAT_OFF_LEN;
+};
 
-/* The header defines a static object per variable; a program that uses
- * only some of them would warn, and fail with -Werror, without these. */
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-variable"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include "network.h"
-#pragma GCC diagnostic pop
-
-static void show(const char *kind, int number, const char *name, ECAT_OFF_LEN place) {
+static void show(const char *kind, int number, const char *name, struct place place) {
   printf("%s %d: %s at bit %d, %d bits\n", kind, number, name, place.bit_offset, place.bit_length);
 }
 
+/* Shows variable number n of a kind when the header has it. */
+#define SHOW(kind, KIND, n)                        \
+  do {                                             \
+    const struct place place = ECAT_##KIND##n##_OL; \
+    show(kind, n, ECAT_##KIND##n, place);          \
+  } while (0)
+
 int main(void) {
 #ifdef ECAT_IN0
-  show("input", 0, ECAT_IN0, ecat_in0);
+  SHOW("input", IN, 0);
 #endif
 #ifdef ECAT_IN1
-  show("input", 1, ECAT_IN1, ecat_in1);
+  SHOW("input", IN, 1);
 #endif
 #ifdef ECAT_IN2
-  show("input", 2, ECAT_IN2, ecat_in2);
+  SHOW("input", IN, 2);
 #endif
 #ifdef ECAT_IN3
-  show("input", 3, ECAT_IN3, ecat_in3);
+  SHOW("input", IN, 3);
 #endif
 #ifdef ECAT_IN4
-  show("input", 4, ECAT_IN4, ecat_in4);
+  SHOW("input", IN, 4);
 #endif
 #ifdef ECAT_IN5
-  show("input", 5, ECAT_IN5, ecat_in5);
+  SHOW("input", IN, 5);
 #endif
 #ifdef ECAT_IN6
-  show("input", 6, ECAT_IN6, ecat_in6);
+  SHOW("input", IN, 6);
 #endif
 #ifdef ECAT_IN7
-  show("input", 7, ECAT_IN7, ecat_in7);
+  SHOW("input", IN, 7);
 #endif
 #ifdef ECAT_OUT0
-  show("output", 0, ECAT_OUT0, ecat_out0);
+  SHOW("output", OUT, 0);
 #endif
 #ifdef ECAT_OUT1
-  show("output", 1, ECAT_OUT1, ecat_out1);
+  SHOW("output", OUT, 1);
 #endif
 #ifdef ECAT_OUT2
-  show("output", 2, ECAT_OUT2, ecat_out2);
+  SHOW("output", OUT, 2);
 #endif
 #ifdef ECAT_OUT3
-  show("output", 3, ECAT_OUT3, ecat_out3);
+  SHOW("output", OUT, 3);
 #endif
 #ifdef ECAT_OUT4
-  show("output", 4, ECAT_OUT4, ecat_out4);
+  SHOW("output", OUT, 4);
 #endif
 #ifdef ECAT_OUT5
-  show("output", 5, ECAT_OUT5, ecat_out5);
+  SHOW("output", OUT, 5);
 #endif
 #ifdef ECAT_OUT6
-  show("output", 6, ECAT_OUT6, ecat_out6);
+  SHOW("output", OUT, 6);
 #endif
 #ifdef ECAT_OUT7
-  show("output", 7, ECAT_OUT7, ecat_out7);
+  SHOW("output", OUT, 7);
 #endif
   return 0;
 }

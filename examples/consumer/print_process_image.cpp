@@ -1,45 +1,40 @@
 // The same as print_process_image.c, from C++: the header's definitions
-// stand in an extern "C" block there.
+// stand in an extern "C" block there. The header is self-contained: it
+// needs nothing defined before it, and each _OL macro initialises any
+// pair of integers.
 #include <cstdio>
 
-struct ECAT_OFF_LEN {
+#include "network.h"
+
+namespace {
+
+struct place {
   int bit_offset;
   int bit_length;
 };
 
-// The header defines a static object per variable; a program that uses
-// only some of them would warn, and fail with -Werror, without these.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-variable"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include "network.h"
-#pragma GCC diagnostic pop
-
-namespace {
-
-void show(const char *kind, int number, const char *name, ECAT_OFF_LEN place) {
-  std::printf("%s %d: %s at bit %d, %d bits\n", kind, number, name, place.bit_offset,
-              place.bit_length);
+void show(const char *kind, int number, const char *name, place at) {
+  std::printf("%s %d: %s at bit %d, %d bits\n", kind, number, name, at.bit_offset, at.bit_length);
 }
 
 }  // namespace
 
 int main() {
-  // Objects and _OL macros give the same place.
-  constexpr ECAT_OFF_LEN status_word = ECAT_IN2_OL;
+  // The places are constants the compiler knows.
+  constexpr place status_word = ECAT_IN2_OL;
   static_assert(status_word.bit_length == 16, "the status word is 16 bits");
   struct entry {
     const char *kind;
     int number;
     const char *name;
-    ECAT_OFF_LEN place;
+    place at;
   };
   const entry entries[] = {
-      {"input", 0, ECAT_IN0, ecat_in0},   {"input", 1, ECAT_IN1, ecat_in1},
-      {"input", 2, ECAT_IN2, ecat_in2},   {"input", 3, ECAT_IN3, ecat_in3},
-      {"output", 0, ECAT_OUT0, ecat_out0}, {"output", 1, ECAT_OUT1, ecat_out1},
-      {"output", 2, ECAT_OUT2, ecat_out2},
+      {"input", 0, ECAT_IN0, ECAT_IN0_OL},    {"input", 1, ECAT_IN1, ECAT_IN1_OL},
+      {"input", 2, ECAT_IN2, ECAT_IN2_OL},    {"input", 3, ECAT_IN3, ECAT_IN3_OL},
+      {"output", 0, ECAT_OUT0, ECAT_OUT0_OL}, {"output", 1, ECAT_OUT1, ECAT_OUT1_OL},
+      {"output", 2, ECAT_OUT2, ECAT_OUT2_OL},
   };
-  for (const entry &e : entries) show(e.kind, e.number, e.name, e.place);
+  for (const entry &e : entries) show(e.kind, e.number, e.name, e.at);
   return 0;
 }

@@ -74,6 +74,30 @@ static bool take_format(const char *value, command_line *line) {
   return true;
 }
 
+// Takes an option without a value; false when arg is none of them.
+static bool take_flag(const char *arg, command_line *line) {
+  static const struct {
+    const char *name;
+    bool command_line::*field;  // what it turns on, besides the names
+    bool reads_names;           // the list keeps each variable's whole name and type
+    bool header_only;           // refused with --format=json or csv
+  } flags[] = {
+      {"--names", nullptr, true, true},
+      {"--access", &command_line::access, true, true},
+      {"--slaves", &command_line::slaves, false, false},
+      {"--strict", &command_line::strict, false, false},
+      {"--self-contained", &command_line::self_contained, false, true},
+  };
+  for (const auto &flag : flags) {
+    if (std::strcmp(arg, flag.name) != 0) continue;
+    if (flag.field != nullptr) line->*flag.field = true;
+    if (flag.reads_names) line->reading.with_names = true;
+    if (flag.header_only && line->header_option == nullptr) line->header_option = flag.name;
+    return true;
+  }
+  return false;
+}
+
 // Takes the option at argv[*at], and its value from the next argument
 // where it has one; false when the option decides the command.
 static bool take_option(int argc, char **argv, int *at, command_line *line) {
@@ -86,25 +110,7 @@ static bool take_option(int argc, char **argv, int *at, command_line *line) {
     line->what = command::version;
     return false;
   }
-  if (std::strcmp(arg, "--names") == 0) {
-    line->reading.with_names = true;
-    if (line->header_option == nullptr) line->header_option = "--names";
-    return true;
-  }
-  if (std::strcmp(arg, "--access") == 0) {
-    line->access = true;
-    if (line->header_option == nullptr) line->header_option = "--access";
-    line->reading.with_names = true;
-    return true;
-  }
-  if (std::strcmp(arg, "--slaves") == 0) {
-    line->slaves = true;
-    return true;
-  }
-  if (std::strcmp(arg, "--strict") == 0) {
-    line->strict = true;
-    return true;
-  }
+  if (take_flag(arg, line)) return true;
   // Options with a value: "--option=value" or "--option value".
   const struct {
     const char *name;

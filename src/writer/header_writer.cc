@@ -79,8 +79,9 @@ static size_t group_size(const header_naming &naming) {
 // Writes one three-line group in a single write, formatted in group, which
 // has group_size() bytes. Formatting by hand keeps the writer off printf's
 // per-call cost, which shows on process images of many variables.
-static int write_variable_group(FILE *file, const header_naming &naming, int32_t number,
+static int write_variable_group(FILE *file, const header_content &content, int32_t number,
                                 const process_variable &variable, char *group) {
+  const header_naming &naming = content.naming;
   const bool input = variable.kind == direction::input;
   const char *kind = input ? "_IN" : "_OUT";
   // The number and the pair are formatted once, then copied.
@@ -100,13 +101,16 @@ static int write_variable_group(FILE *file, const header_naming &naming, int32_t
   out = append(out, number_text, number_end);
   out = append(out, "_OL ");
   out = append(out, pair_text, pair_end);
-  out = append(out, "\nstatic  ECAT_OFF_LEN ");
-  out = append(out, naming.lower);
-  out = append(out, input ? "_in" : "_out");
-  out = append(out, number_text, number_end);
-  *out++ = '=';
-  out = append(out, pair_text, pair_end);
-  out = append(out, ";\n\n\n");
+  if (!content.self_contained) {
+    out = append(out, "\nstatic  ECAT_OFF_LEN ");
+    out = append(out, naming.lower);
+    out = append(out, input ? "_in" : "_out");
+    out = append(out, number_text, number_end);
+    *out++ = '=';
+    out = append(out, pair_text, pair_end);
+    *out++ = ';';
+  }
+  out = append(out, "\n\n\n");
   return write_all(file, group, static_cast<size_t>(out - group));
 }
 
@@ -120,11 +124,11 @@ int write_header(FILE *file, const variable_list &list, const header_content &co
   int32_t next_number[2] = {0, 0};
   for (const process_variable &variable : list.variables) {
     int32_t &number = next_number[variable.kind == direction::input ? 0 : 1];
-    if (int error = write_variable_group(file, naming, number, variable, group.data())) return error;
+    if (int error = write_variable_group(file, content, number, variable, group.data())) return error;
     ++number;
   }
   if (content.names != nullptr) {
-    if (int error = write_names_section(file, list, *content.names, naming)) return error;
+    if (int error = write_names_section(file, list, *content.names, naming, content.self_contained)) return error;
     if (content.access) {
       if (int error = write_access_section(file, list, *content.names, naming)) return error;
     }

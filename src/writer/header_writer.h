@@ -17,6 +17,10 @@ struct header_content {
   bool access = false;                      // the access section (--access); needs names
   const slave_layout *slaves = nullptr;     // the slaves section (--slaves)
   header_naming naming;                     // --prefix
+  // --self-contained: no ECAT_OFF_LEN objects, so nothing for the including
+  // code to define first and nothing unused to warn of; the guard is the
+  // naming's own.
+  bool self_contained = false;
 };
 
 // Writes the header for list to an open stream, with the sections and

@@ -20,7 +20,7 @@ struct listing {
   const variable_list *list = nullptr;
   const name_identifiers *names = nullptr;
   const slave_layout *slaves = nullptr;
-  std::string_view generator;      // "pidefgen 2.2.0"
+  std::string_view generator;      // "pidefgen" and the version
   std::string_view configuration;  // the configuration's path as given
   int32_t bitoffs_origin = 0;
   const std::vector<std::string> *warnings = nullptr;  // as printed, without "pidefgen: warning: "

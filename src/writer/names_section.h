@@ -10,9 +10,10 @@
 #include "writer/name_identifiers.h"
 
 // Writes the section for a list read with names, as it is formatted, to
-// file. Every line is a macro, so nothing in it can be unused. Returns 0,
-// or the system's error number when a write failed.
+// file. Every line is a macro, so nothing in it can be unused. Without
+// objects, a self-contained header has no ecat_in_<id> aliases of them.
+// Returns 0, or the system's error number when a write failed.
 int write_names_section(FILE *file, const variable_list &list, const name_identifiers &names,
-                        const header_naming &naming = {});
+                        const header_naming &naming = {}, bool self_contained = false);
 
 #endif
