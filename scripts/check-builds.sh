@@ -2,9 +2,11 @@
 # Checks the builds that the README shows, by running its commands as they
 # are written, in a copy of the sources with a home folder of its own: the
 # install into $HOME/opt/pidefgen, the example consumer against it, a cross
-# build for s390x with Makefiles and Ninja, a 32-bit ARM target that finds
-# the 64-bit host's package, the Meson example through a configuration's
-# life, and the one-line Makefile rule.
+# build for s390x with Makefiles and Ninja and one for 32-bit ARM, each
+# program run under qemu, a 32-bit ARM target of clang without a C library
+# that finds the 64-bit host's package, the Meson example through a
+# configuration's life, and the one-line Makefile rule. The blocks come
+# from the README and the guide in doc/.
 set -eu
 cd "$(dirname "$0")/.."
 top=$PWD
@@ -15,8 +17,8 @@ fail() {
   exit 1
 }
 
-# The README's block after <!-- $1 -->.
-block() { scripts/readme-block.sh "$1" || fail "README.md has no block after <!-- $1 -->"; }
+# The block after <!-- $1 --> in the README or the guide.
+block() { scripts/readme-block.sh "$1" || fail "neither README.md nor doc/ has a block after <!-- $1 -->"; }
 
 # run_block <marker> <log>: runs that block of commands in the copy, as a
 # user of a fresh clone would.
@@ -25,7 +27,7 @@ run_block() {
   commands=$(block "$1")
   (cd "$copy" && HOME=$home bash -eu -o pipefail -c "$commands") >"$2" 2>&1 || {
     cat "$2"
-    fail "the README's commands after <!-- $1 --> failed"
+    fail "the commands after <!-- $1 --> failed"
   }
 }
 
@@ -36,9 +38,9 @@ mkdir -p "$copy" "$home"
 # The tracked files and the new ones that are not ignored: no build folder.
 git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf - | tar -C "$copy" -xf -
 
-echo "-- the README's toolchain file and Meson lines are the real ones"
+echo "-- the guide's toolchain file and Meson lines are the real ones"
 block "file: cmake/s390x-linux-gnu.cmake" | cmp -s - cmake/s390x-linux-gnu.cmake ||
-  fail "the README shows another cmake/s390x-linux-gnu.cmake"
+  fail "the guide shows another cmake/s390x-linux-gnu.cmake"
 block "excerpt: examples/meson/meson.build" | while IFS= read -r line; do
   [ -z "$line" ] || grep -qxF -- "$line" examples/meson/meson.build || fail "examples/meson/meson.build lacks: $line"
 done
@@ -51,26 +53,27 @@ run_block "run: consumer" "$work/consumer.log"
 ends_with() { [ "$(tail -n "$(wc -l <"$2")" "$1")" = "$(cat "$2")" ]; }
 ends_with "$work/consumer.log" examples/consumer/expected-output.txt || fail "the consumer printed something else"
 
-# check_s390x <build folder>: every program is for s390x, prints what it
-# should under qemu, and was built with the header the host's program
-# writes natively.
-check_s390x() {
+# check_cross <build folder> <file's words> <qemu> <target root>: every
+# program is for the target, prints what it should under qemu, and was
+# built with the headers the host's program writes natively.
+check_cross() {
   for program in print_process_image_c print_process_image_cpp control_loop; do
-    file "$1/$program" | grep -q "IBM S/390" || fail "$1/$program is not for s390x: $(file "$1/$program")"
+    file "$1/$program" | grep -q "$2" || fail "$1/$program is not for the target: $(file "$1/$program")"
   done
   for program in print_process_image_c print_process_image_cpp; do
-    qemu-s390x -L /usr/s390x-linux-gnu "$1/$program" >"$work/s390x.out"
-    diff -u examples/consumer/expected-output.txt "$work/s390x.out" || fail "$1/$program printed something else"
+    "$3" -L "$4" "$1/$program" >"$work/cross.out"
+    diff -u examples/consumer/expected-output.txt "$work/cross.out" || fail "$1/$program printed something else"
   done
-  qemu-s390x -L /usr/s390x-linux-gnu "$1/control_loop" >"$work/s390x.out"
-  diff -u examples/consumer/expected-control-loop.txt "$work/s390x.out" || fail "$1/control_loop printed something else"
+  "$3" -L "$4" "$1/control_loop" >"$work/cross.out"
+  diff -u examples/consumer/expected-control-loop.txt "$work/cross.out" || fail "$1/control_loop printed something else"
   for header in network.h network_access.h; do
     cmp -s "$1/generated/$header" "$copy/build-consumer/generated/$header" ||
       fail "the cross build's $header differs from the native build's"
   done
 }
+check_s390x() { check_cross "$1" "IBM S/390" qemu-s390x /usr/s390x-linux-gnu; }
 
-echo "-- a cross build for s390x with Makefiles, as the README shows it"
+echo "-- a cross build for s390x with Makefiles, as the guide shows it"
 run_block "run: cross" "$work/cross.log"
 grep -q "IBM S/390" "$work/cross.log" || fail "file did not show an s390x program: $(cat "$work/cross.log")"
 ends_with "$work/cross.log" examples/consumer/expected-control-loop.txt ||
@@ -87,7 +90,16 @@ commands=$(block "run: cross" | sed 's/build-s390x/build-s390x-ninja/g; s/^cmake
 }
 check_s390x "$copy/build-s390x-ninja"
 
-echo "-- a 32-bit ARM target finds the 64-bit host's package"
+echo "-- a cross build for 32-bit ARM with Debian's gcc, as the guide shows it"
+block "file: cmake/arm-linux-gnueabihf.cmake" | cmp -s - cmake/arm-linux-gnueabihf.cmake ||
+  fail "the guide shows another cmake/arm-linux-gnueabihf.cmake"
+run_block "run: arm" "$work/arm.log"
+grep -q "ELF 32-bit LSB .*ARM" "$work/arm.log" || fail "file did not show a 32-bit ARM program: $(cat "$work/arm.log")"
+ends_with "$work/arm.log" examples/consumer/expected-control-loop.txt ||
+  fail "the control loop printed something else under qemu-arm: $(cat "$work/arm.log")"
+check_cross "$copy/build-arm" "ELF 32-bit LSB .*ARM" qemu-arm /usr/arm-linux-gnueabihf
+
+echo "-- a 32-bit ARM target with clang and no C library finds the 64-bit host's package"
 mkdir -p "$work/arm32/sysroot"
 cat >"$work/arm32/toolchain.cmake" <<CMAKE
 set(CMAKE_SYSTEM_NAME Linux)
@@ -128,7 +140,7 @@ object=$(find "$work/arm32/build" -name 'machine.c.o')
 file "$object" | grep -q "ELF 32-bit LSB relocatable, ARM" || fail "not compiled for 32-bit ARM: $(file "$object")"
 cmp -s "$work/arm32/build/generated/network.h" tests/data/network.h || fail "the 32-bit build's header differs"
 
-echo "-- Meson, as the README shows it"
+echo "-- Meson, as the guide shows it"
 run_block "run: meson" "$work/meson.log"
 ends_with "$work/meson.log" examples/consumer/expected-control-loop.txt ||
   fail "the Meson control loop printed something else: $(cat "$work/meson.log")"

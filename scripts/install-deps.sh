@@ -8,7 +8,10 @@
 # page, dpkg-dev and lintian for the Debian package, make and Ninja for the
 # packaging checks, the MinGW-w64 cross compiler, the s390x cross
 # compilers with qemu, which run the access functions and the example
-# consumer on a big-endian processor, file, which tells a program's
+# consumer on a big-endian processor, the 32-bit ARM cross compilers, with
+# which the example consumer is built for a board's processor and run
+# under qemu (their C library, libc6-dev-armhf-cross, comes with them),
+# file, which tells a program's
 # processor, Meson for the Meson example, and Python's jsonschema and jq,
 # which check the JSON and CSV outputs;
 # with "windows", what scripts/check-windows.sh needs: the cross compiler,
@@ -22,7 +25,7 @@ if [ "${1:-}" = windows ]; then
   packages="$packages libgtest-dev gcc clang g++-mingw-w64-x86-64 wine64 dpkg-dev"
   recommends="--no-install-recommends"
 elif [ "${1:-}" = test ]; then
-  packages="$packages libgtest-dev gcc clang libclang-rt-dev valgrind util-linux groff-base dpkg-dev lintian ninja-build python3-jsonschema jq g++-mingw-w64-x86-64 gcc-s390x-linux-gnu g++-s390x-linux-gnu qemu-user file meson"
+  packages="$packages libgtest-dev gcc clang libclang-rt-dev valgrind util-linux groff-base dpkg-dev lintian ninja-build python3-jsonschema jq g++-mingw-w64-x86-64 gcc-s390x-linux-gnu g++-s390x-linux-gnu gcc-arm-linux-gnueabihf g++-arm-linux-gnueabihf qemu-user file meson"
 elif [ "${1:-}" = bench ]; then
   packages="$packages hyperfine time"
 fi
