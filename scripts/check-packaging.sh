@@ -24,9 +24,13 @@ for file in bin/pidefgen share/man/man1/pidefgen.1.gz share/doc/pidefgen/copyrig
   lib/cmake/pidefgen/pidefgen-generate.cmake; do
   [ -e "$prefix/$file" ] || fail "the install tree lacks $file"
 done
+# The README and the guide, in their places, so that their links hold.
+for guide in README.md doc/*.md doc/pidefgen-json.schema.json; do
+  cmp -s "$guide" "$prefix/share/doc/pidefgen/$guide" || fail "the install tree lacks $guide"
+done
 
 echo "-- the man page renders without warnings"
-warnings=$(groff -man -ww -z doc/pidefgen.1 2>&1) || fail "groff failed: $warnings"
+warnings=$(groff -man -ww -Tutf8 -z doc/pidefgen.1 2>&1) || fail "groff failed: $warnings"
 [ -z "$warnings" ] || fail "groff warns: $warnings"
 
 # The object files of the consumer, with their timestamps.
@@ -127,14 +131,14 @@ if generated_project collision tests/data/names.xml "NAMES"; then fail "a name c
 generated_project lenient tests/data/names.xml "NAMES LENIENT" || { cat "$work/build.log"; fail "LENIENT does not build"; }
 grep -q "^#define ECAT_INPUTS(X)" "$work/lenient/build/pi.h" || fail "LENIENT gave no names section"
 
-echo "-- the README's custom command writes the JSON at build time"
+echo "-- the guide's custom command writes the JSON at build time"
 mkdir -p "$work/json"
 cp examples/network.xml "$work/json/network.xml"
 {
   printf 'cmake_minimum_required(VERSION 3.20)\nproject(json NONE)\n'
-  sed -n '/a JSON file at build time comes/,/^```$/p' README.md | sed -n '/^```cmake$/,/^```$/p' | sed '1d;$d'
+  sed -n '/a JSON file at build time comes/,/^```$/p' doc/other-tools.md | sed -n '/^```cmake$/,/^```$/p' | sed '1d;$d'
 } >"$work/json/CMakeLists.txt"
-grep -q add_custom_command "$work/json/CMakeLists.txt" || fail "the README has no custom command for the JSON"
+grep -q add_custom_command "$work/json/CMakeLists.txt" || fail "doc/other-tools.md has no custom command for the JSON"
 cmake -S "$work/json" -B "$work/json/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$work/json/build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "the JSON's custom command fails"; }
 "$prefix/bin/pidefgen" --format=json "$work/json/network.xml" "$work/json/expected.json"
@@ -208,6 +212,9 @@ dpkg-deb -x "$deb" "$work/unpacked"
 "$work/unpacked/usr/bin/pidefgen" examples/network.xml "$work/from-deb.h" || fail "the packaged program failed"
 cmp -s "$work/from-deb.h" tests/data/network.h || fail "the packaged program wrote another header"
 [ -f "$work/unpacked/usr/share/man/man1/pidefgen.1.gz" ] || fail "the package lacks the man page"
+for guide in README.md doc/*.md; do
+  cmp -s "$guide" "$work/unpacked/usr/share/doc/pidefgen/$guide" || fail "the package lacks $guide"
+done
 cmp -s "$work/unpacked/usr/share/doc/pidefgen/copyright" packaging/debian/copyright || fail "the package lacks the copyright file"
 grep -q "Permission is hereby granted" LICENSE "$work/unpacked/usr/share/doc/pidefgen/copyright" ||
   fail "the licence is not MIT"

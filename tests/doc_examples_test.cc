@@ -1,9 +1,11 @@
-// The examples of the README and the man page, taken from the texts: every
-// program example compiles, and every header listing shows what the program
-// writes. A comment before each block says what it is ("checked: c",
-// "checked: listing", ...), and a C block without one fails the test.
+// The examples of the README, the guide (doc/*.md) and the man page, taken
+// from the texts: every program example compiles, and every header listing
+// shows what the program writes. A comment before each block says what it
+// is ("checked: c", "checked: listing", ...), and a C block without one
+// fails the test. The links between the texts lead to files and headings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -16,6 +18,15 @@
 namespace {
 
 const std::string source_dir = PIDEFGEN_SOURCE_DIR;
+
+// The README and every file of the guide, relative to the sources.
+std::vector<std::string> markdown_files() {
+  std::vector<std::string> files = {"README.md"};
+  for (const auto &entry : std::filesystem::directory_iterator(source_dir + "/doc"))
+    if (entry.path().extension() == ".md") files.push_back("doc/" + entry.path().filename().string());
+  std::sort(files.begin() + 1, files.end());
+  return files;
+}
 
 struct text_block {
   std::string kind;  // what follows "checked: ", or empty without a marker
@@ -121,8 +132,8 @@ class DocExamplesTest : public ::testing::Test {
     header("plain.h", {source_dir + "/examples/network.xml"});
     header("names.h", {"--names", source_dir + "/examples/network.xml"});
     header("no_inputs.h", {"--names", "no_inputs.xml"});
-    header("access.h", {"--access", source_dir + "/examples/network.xml"});
-    header("slaves.h", {"--names", "--slaves", source_dir + "/examples/network.xml"});
+    header("self_contained.h", {"--self-contained", "--access", "--slaves", source_dir + "/examples/network.xml"});
+    header("self_contained_no_inputs.h", {"--self-contained", "--names", "no_inputs.xml"});
   }
   void TearDown() override {
     if (!work_.empty()) std::filesystem::remove_all(work_);
@@ -140,13 +151,16 @@ class DocExamplesTest : public ::testing::Test {
                                std::filesystem::copy_options::overwrite_existing);
     write_file(work_ + "/example.c", program);
     const bool has_main = program.find("int main(") != std::string::npos;
+    // The flags the texts recommend. For the plain header,
+    // -Wno-unused-variable and -Wno-missing-field-initializers stand for
+    // the pragma block that a file using only some variables puts around
+    // the include; a self-contained header needs none.
+    const bool self_contained = header_name.rfind("self_contained", 0) == 0;
+    const std::string flags = self_contained ? " -std=c99 -Wall -Wextra -Wpedantic -Werror -pedantic-errors "
+                                             : " -std=c99 -Wall -Wextra -Werror -pedantic-errors -Wno-unused-variable"
+                                               " -Wno-missing-field-initializers ";
     for (const char *compiler : {"gcc", "clang"}) {
-      // The flags the texts recommend; -Wno-unused-variable and
-      // -Wno-missing-field-initializers stand for the pragma block that
-      // a file using only some variables puts around the include.
-      std::string command = "cd '" + work_ + "' && " + compiler +
-                            " -std=c99 -Wall -Wextra -Werror -pedantic-errors -Wno-unused-variable"
-                            " -Wno-missing-field-initializers " +
+      std::string command = "cd '" + work_ + "' && " + compiler + flags +
                             (has_main ? "-o example example.c && ./example >/dev/null" : "-c example.c -o example.o");
       EXPECT_EQ(std::system(command.c_str()), 0) << where << " with " << compiler << " and " << header_name << ":\n"
                                                  << program;
@@ -166,13 +180,11 @@ class DocExamplesTest : public ::testing::Test {
         expect_compiles(block.text, "names.h", block.where);
       } else if (block.kind == "c, after the block above") {
         expect_compiles(before + block.text, "names.h", block.where);
-      } else if (block.kind == "c, with --access") {
-        expect_compiles(block.text, "access.h", block.where);
-      } else if (block.kind == "c, with --slaves") {
-        expect_compiles(block.text, "slaves.h", block.where);
-      } else if (block.kind == "c, also with no inputs") {
-        expect_compiles(block.text, "names.h", block.where);
-        expect_compiles(block.text, "no_inputs.h", block.where);
+      } else if (block.kind == "c, self-contained") {
+        expect_compiles(block.text, "self_contained.h", block.where);
+      } else if (block.kind == "c, self-contained, also with no inputs") {
+        expect_compiles(block.text, "self_contained.h", block.where);
+        expect_compiles(block.text, "self_contained_no_inputs.h", block.where);
       } else {
         ADD_FAILURE() << block.where << ": a C block without a known \"checked:\" comment: '" << block.kind << "'";
       }
@@ -183,8 +195,16 @@ class DocExamplesTest : public ::testing::Test {
   std::string work_;
 };
 
-TEST_F(DocExamplesTest, ReadmeExamplesCompileAndListingsMatch) {
-  check_blocks(markdown_blocks(read_file(source_dir + "/README.md"), "README.md"));
+TEST_F(DocExamplesTest, ReadmeAndGuideExamplesCompileAndListingsMatch) {
+  std::vector<text_block> blocks;
+  for (const std::string &file : markdown_files()) {
+    const std::vector<text_block> found = markdown_blocks(read_file(source_dir + "/" + file), file);
+    blocks.insert(blocks.end(), found.begin(), found.end());
+  }
+  // As many as the README held before the guide took most of it: a block
+  // lost on the way would otherwise go unchecked without a word.
+  EXPECT_GE(blocks.size(), 9u);
+  check_blocks(blocks);
 }
 
 TEST_F(DocExamplesTest, ManPageExamplesCompileAndListingsMatch) {

@@ -14,6 +14,7 @@ format_check.py decode PIDEFGEN SOURCE_DIR WORK CC
     the values that the header's access functions read from it.
 """
 import csv
+import glob
 import json
 import os
 import re
@@ -222,13 +223,16 @@ def roundtrip(tool, make_config, source, work):
 
 
 def readme_jq(tool, source, work):
-    """Runs the README's jq line on the JSON of tests/data/slaves.xml before
-    and after one variable moves and another is renamed."""
-    with open(os.path.join(source, "README.md"), encoding="utf-8") as readme:
-        text = readme.read()
-    found = re.search(r"<!-- checked: jq -->\n```sh\n(.*)\n```", text)
+    """Runs the jq line of the README or the guide on the JSON of
+    tests/data/slaves.xml before and after one variable moves and another
+    is renamed."""
+    texts = [os.path.join(source, "README.md")] + sorted(glob.glob(os.path.join(source, "doc", "*.md")))
+    found = None
+    for path in texts:
+        with open(path, encoding="utf-8") as text:
+            found = found or re.search(r"<!-- checked: jq -->\n```sh\n(.*)\n```", text.read())
     if not found:
-        fail("README", "no jq line")
+        fail("README", "no jq line in the README or the guide")
         return
     with open(os.path.join(source, "tests", "data", "slaves.xml"), encoding="utf-8") as config:
         before = config.read()

@@ -186,7 +186,7 @@ cmp piped.csv out.csv)sh",
      .setup = R"sh(cp "$D/hostile_names.xml" net.xml && )sh" OLD_OUTPUT,
      .args = {"--strict", "--format=json", "net.xml", "out.json"},
      .status = 255,
-     .err = "net.xml:24:81: warning: output \"tokens after the length\": BitSize '8}; int evil = {1' is not a whole "
+     .err = "net.xml:25:81: warning: output \"tokens after the length\": BitSize '8}; int evil = {1' is not a whole "
             "number; the variable gets no length\n"
             "pidefgen: warning: input 5 \"?\\?=?\\?/?\\?'?\\?(?\\?)?\\?!?\\?<?\\?>?\\?-\" gets no names: its name has no "
             "letter or digit for an identifier\n"

@@ -244,8 +244,8 @@ std::string section(const std::string &text, const std::string &from, const std:
 TEST(OptionsTest, HelpManPageAndReadmeNameTheSameOptions) {
   const std::set<std::string> help = option_names(help_options_text);
   EXPECT_EQ(help,
-            (std::set<std::string>{"--bitoffs-origin", "--names", "--access", "--slaves", "--strict", "--prefix", "--format", "-h", "--help",
-                                   "--version", "--"}));
+            (std::set<std::string>{"--bitoffs-origin", "--names", "--access", "--slaves", "--strict", "--prefix",
+                                   "--self-contained", "--format", "-h", "--help", "--version", "--"}));
   std::string man = section(read_file(PIDEFGEN_SOURCE_DIR "/doc/pidefgen.1"), ".SH OPTIONS", ".SH ");
   for (size_t at = man.find("\\-"); at != std::string::npos; at = man.find("\\-", at)) man.erase(at, 1);
   // The man page names the options of each entry in its .TP line.
@@ -259,7 +259,7 @@ TEST(OptionsTest, HelpManPageAndReadmeNameTheSameOptions) {
   EXPECT_EQ(option_names(entries), help);
   // The README's table, without the targets of its links.
   std::string readme = std::regex_replace(section(read_file(PIDEFGEN_SOURCE_DIR "/README.md"), "| option |", "\n"),
-                                          std::regex(R"(\]\(#[^)]*\))"), "]");
+                                          std::regex(R"(\]\([^)]*\))"), "]");
   EXPECT_EQ(option_names(readme), help);
 }
 
