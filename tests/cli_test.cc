@@ -343,6 +343,17 @@ echo "old header" >out.h
      .err = "pidefgen: warning: output \"tokens after the length\": BitSize '8}; int evil = {1' is not a whole number;"
             " the variable gets no length\n",
      .expect = "$D/hostile_names.expect"},
+    // Unicode bidirectional controls in names are written as octal escapes:
+    // raw, they make gcc fail a -Werror build (the compile check), also
+    // where the 63-byte cut keeps an override without its end, and make
+    // the header display otherwise than it reads. The lists give the same
+    // bytes.
+    {.name = "bidirectional_controls_in_names",
+     .args = {"--names", "$D/bidi_names.xml", "out.h"},
+     .status = 0,
+     .expect = "$D/bidi_names.expect",
+     .check = R"sh(! LC_ALL=C grep -qP '\xd8\x9c|\xe2\x80[\x8e\x8f\xaa-\xae]|\xe2\x81[\xa6-\xa9]' out.h
+grep -q '"Drive \\342\\200\\252\\342\\200\\253\\342\\200\\254\\342\\200\\255"' out.h)sh"},
     // 400 MB of comments and white space, streamed through a pipe into an
     // address space of 16 MB: memory must not grow with the document.
     {.name = "huge_stream",

@@ -13,7 +13,9 @@ constexpr size_t c_literal_size(size_t text_length) { return 2 + 4 * text_length
 // Appends the literal of text, quotes included, at out, which has room for
 // c_literal_size(text.size()) bytes; returns the new end. Quotes,
 // backslashes, line ends, tabs, other control bytes and a '?' that would
-// complete a trigraph are escaped; every other byte, UTF-8 included, stands
+// complete a trigraph are escaped, and so are the bytes of the Unicode
+// bidirectional controls (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066
+// to U+2069), as octal escapes; every other byte, UTF-8 included, stands
 // for itself.
 char *append_c_literal(char *out, std::string_view text);
 
