@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "reader/config_reader.h"
 #include "support/test_support.h"
 #include "support/whole_run_check.h"
 
@@ -172,14 +173,58 @@ TEST(SlaveCaptureTest, NumbersThatAreNoNumber) {
   EXPECT_EQ(slaves.ranges_left_out, 0);
 }
 
+// A network addresses at most 65,535 slaves: the reader keeps as many, and
+// passes over every slave after them, counting them, as a run without
+// slaves passes over them all.
+TEST(SlaveCaptureTest, AtMostTheSlavesOfOneNetwork) {
+  std::string slaves;
+  for (size_t k = 0; k < max_slaves; ++k) slaves += "<Slave/>";
+  slaves += "<Slave><Info><Name>past</Name><PhysAddr>x</PhysAddr></Info></Slave><Slave/>";
+  const std::string document = config(slaves);
+  for (size_t piece_size : {size_t{0}, size_t{4096}}) {
+    variable_list list;
+    slave_list read;
+    read_config_text(document.data(), document.size(), piece_size, read_options{}, &list, &read);
+    EXPECT_EQ(read.slaves.size(), max_slaves);
+    EXPECT_EQ(read.slaves_left_out, 2u);
+    EXPECT_TRUE(read.problems.empty());
+    EXPECT_TRUE(read.slaves.back().name.empty());
+  }
+}
+
 // A later field of the same name replaces an earlier one, also one that was
-// no number, and an empty one makes the field missing again.
+// no number, and an empty one makes the field missing again. As with a
+// variable's BitSize, only the last value counts, so only it can be
+// reported: an earlier text that is no number is no longer true of the
+// slave. A range's numbers count the same way, each range on its own.
 TEST(SlaveCaptureTest, ALaterFieldReplacesAnEarlierOne) {
-  const slave_list slaves = parse_slaves_every_way(
-      config("<Slave><Info><VendorId>1</VendorId><VendorId/><ProductCode>x</ProductCode>"
-             "<ProductCode>2</ProductCode></Info></Slave>"));
-  EXPECT_EQ(texts(slaves), std::vector<std::string>{"|8|0|0|0|2|0|0"});
-  EXPECT_EQ(slaves.problems.size(), 1u);
+  const slave_list slaves = parse_slaves_every_way(config(
+      "<Slave><Info><VendorId>1</VendorId><VendorId/><ProductCode>x</ProductCode>"
+      "<ProductCode>2</ProductCode><PhysAddr>x</PhysAddr><PhysAddr>5</PhysAddr>"
+      "<RevisionNo>3</RevisionNo><RevisionNo>#x</RevisionNo><RevisionNo>y</RevisionNo></Info>"
+      "<ProcessData><Recv><BitStart>x</BitStart><BitStart>208</BitStart><BitLength>8</BitLength></Recv>"
+      "<Send><BitStart>z</BitStart><BitLength>8</BitLength></Send>"
+      "<Send><BitStart>w</BitStart><BitLength>0</BitLength><BitLength>16</BitLength></Send></ProcessData></Slave>"
+      "<Slave><Info><PhysAddr>q</PhysAddr></Info></Slave>"));
+  EXPECT_EQ(texts(slaves), (std::vector<std::string>{"|10|0|5|0|2|0|0|in{0,8}", "|0|0|0|0|0|0|0"}));
+  struct expected_problem {
+    size_t slave;
+    slave_number kind;
+    std::string text;
+  };
+  const std::vector<expected_problem> expected = {
+      {0, slave_number::revision_no, "y"},
+      {0, slave_number::bit_start, "z"},
+      {0, slave_number::bit_start, "w"},
+      {1, slave_number::phys_addr, "q"},
+  };
+  ASSERT_EQ(slaves.problems.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(slaves.problems[i].slave, expected[i].slave);
+    EXPECT_EQ(slaves.problems[i].element, expected[i].kind);
+    EXPECT_EQ(slaves.problems[i].text, expected[i].text);
+  }
 }
 
 }  // namespace

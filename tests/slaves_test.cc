@@ -115,6 +115,28 @@ gcc -std=c99 -Wall -Wextra -Wpedantic -Werror -o none none.c
 ./none
 )sh",
      .flags = linux_only},
+    // A field or range number given twice counts by its last value, as a
+    // variable's does: an earlier text that is no number is no warning,
+    // and --strict passes.
+    {.name = "slave_fields_given_twice",
+     .setup = R"sh(printf '<EtherCATConfig><Config><Slave><Info><Name>A</Name><PhysAddr>x</PhysAddr><PhysAddr>5</PhysAddr></Info><ProcessData><Recv><BitStart>y</BitStart><BitStart>208</BitStart><BitLength>8</BitLength></Recv></ProcessData></Slave><ProcessImage><Inputs><Variable><Name>A.In</Name><BitSize>8</BitSize><BitOffs>208</BitOffs></Variable></Inputs></ProcessImage></Config></EtherCATConfig>' >net.xml)sh",
+     .args = {"--strict", "--slaves", "net.xml", "out.h"},
+     .status = 0,
+     .check = R"sh(tr -d "\r" <out.h >lf.h
+grep -qx '  X(0, "A", 0u, 5u, 0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 2u)' lf.h
+grep -qx '#define ECAT_IN0_SLAVE 0' lf.h)sh"},
+    // More slaves than a network addresses: the first 65,535 are kept,
+    // and one warning says so, which --strict makes a failure.
+    {.name = "slaves_past_a_network",
+     .setup = R"sh({ printf '<EtherCATConfig><Config>'; yes '<Slave/>' | head -n 65536 | tr -d '\n'
+  printf '<ProcessImage><Inputs><Variable><Name>In</Name><BitSize>1</BitSize><BitOffs>208</BitOffs></Variable></Inputs></ProcessImage></Config></EtherCATConfig>'; } >net.xml)sh",
+     .args = {"--strict", "--slaves", "net.xml", "out.h"},
+     .status = 255,
+     .err = "pidefgen: warning: more than 65535 slaves: the rest are left out\n"
+            "pidefgen: out.h not written: 1 warning with --strict\n",
+     .check = R"sh([ ! -e out.h ]
+"$TOOL" --slaves net.xml plain.h 2>/dev/null
+grep -q '^#define ECAT_SLAVE_COUNT 65535' plain.h)sh"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Slaves, CliTable, ::testing::ValuesIn(slave_cases), row_name);

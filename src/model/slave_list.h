@@ -51,8 +51,13 @@ struct slave_problem {
   unsigned long column;  // from 1
 };
 
+// An EtherCAT network addresses at most this many slaves; a document that
+// holds more is not a network's, and is not kept whole.
+constexpr size_t max_slaves = 65535;
+
 struct slave_list {
-  std::vector<configured_slave> slaves;  // in document order
+  std::vector<configured_slave> slaves;  // in document order, at most max_slaves
+  size_t slaves_left_out = 0;  // the slaves after the first max_slaves
   int ranges_left_out = 0;  // BitStart below the origin
   std::vector<slave_problem> problems;  // in document order
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 static int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -58,6 +59,7 @@ void begin_slaves(slave_reading *reading, slave_list *slaves) {
   reading->part = slave_part::none;
   reading->in_range = false;
   reading->range_kind = direction::input;
+  reading->slave_problems_from = reading->range_problems_from = 0;
   reading->bit_start = reading->bit_length = {number_reading::absent, 0};
   reading->open = slave_element::none;
   empty_text(reading);
@@ -101,9 +103,21 @@ void start_in_slave(slave_reading *reading, const char *name) {
     reading->in_range = true;
     reading->range_kind = name[0] == 'R' ? direction::input : direction::output;
     reading->bit_start = reading->bit_length = {number_reading::absent, 0};
+    reading->range_problems_from = reading->slaves->problems.size();
   } else if (depth == 4 && reading->in_range) {
     if (is(name, "BitStart")) reading->open = slave_element::bit_start;
     if (is(name, "BitLength")) reading->open = slave_element::bit_length;
+  }
+}
+
+// A field or range value given again counts by its last value, as a
+// variable's does: what was said of an earlier one goes.
+void forget_problem(slave_reading *reading, slave_number kind, size_t from) {
+  std::vector<slave_problem> &problems = reading->slaves->problems;
+  for (size_t at = from; at < problems.size(); ++at) {
+    if (problems[at].element != kind) continue;
+    problems.erase(problems.begin() + static_cast<std::ptrdiff_t>(at));
+    return;
   }
 }
 
@@ -127,6 +141,7 @@ bool capture_info_number(slave_reading *reading, slave_field field, slave_number
     slave.present |= field_bit(field);
   else
     slave.present &= ~field_bit(field);
+  forget_problem(reading, kind, reading->slave_problems_from);
   const std::optional<number_fault> fault = reading_fault(number.reading);
   if (fault) add_problem(reading, kind, *fault);
   return fault.has_value();
@@ -138,6 +153,7 @@ bool capture_range_number(slave_reading *reading, whole_number *number, slave_nu
   std::optional<number_fault> fault = reading_fault(number->reading);
   if (!fault && kind == slave_number::bit_length && number->reading == number_reading::number && number->value < 1)
     fault = number_fault::below_one;
+  forget_problem(reading, kind, reading->range_problems_from);
   if (fault) add_problem(reading, kind, *fault);
   return fault.has_value();
 }
@@ -193,9 +209,15 @@ void slave_start(slave_reading *reading, const char *name) {
   } else if (depth == 1 && reading->in_root) {
     reading->in_config = is(name, "Config");
   } else if (depth == 2 && reading->in_config && is(name, "Slave")) {
+    // Passed over as a run without slaves passes over them all.
+    if (reading->slaves->slaves.size() >= max_slaves) {
+      ++reading->slaves->slaves_left_out;
+      return;
+    }
     reading->slave_depth = 1;
     reading->part = slave_part::none;
     reading->in_range = false;
+    reading->slave_problems_from = reading->slaves->problems.size();
     reading->slaves->slaves.emplace_back();
   }
 }

@@ -42,6 +42,9 @@ struct slave_reading {
   slave_part part;
   bool in_range;       // a Send or Recv of the ProcessData is open
   direction range_kind;
+  // Where the problems of the open slave, and of its open range, start in
+  // the list's problems: a field given again replaces what was said of it.
+  size_t slave_problems_from, range_problems_from;
   whole_number bit_start, bit_length;  // of the open range
   slave_element open;  // the element whose text is kept, or none
   // The text since the last tag, cut as a variable's texts are.

@@ -39,7 +39,8 @@ std::string describe_slaves(const slave_list &slaves) {
   for (const slave_problem &problem : slaves.problems)
     text += "problem " + std::to_string(problem.slave) + " " + std::to_string(static_cast<int>(problem.element)) +
             " " + std::to_string(static_cast<int>(problem.fault)) + " '" + problem.text + "'\n";
-  return text + "left out " + std::to_string(slaves.ranges_left_out);
+  return text + "left out " + std::to_string(slaves.ranges_left_out) + " ranges, " +
+         std::to_string(slaves.slaves_left_out) + " slaves";
 }
 
 namespace {
@@ -88,10 +89,26 @@ bool decode_literal(const std::string &text, size_t &at, std::string &bytes) {
   }
 }
 
+// Whether text holds a Unicode bidirectional control as it is, anywhere:
+// U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069.
+bool holds_raw_bidirectional_control(const std::string &text) {
+  for (size_t at = text.find_first_of("\xd8\xe2"); at != std::string::npos; at = text.find_first_of("\xd8\xe2", at + 1)) {
+    const auto byte = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+    if (byte(at) == 0xd8 && byte(at + 1) == 0x9c) return true;
+    if (byte(at) != 0xe2) continue;
+    if (byte(at + 1) == 0x80 && (byte(at + 2) == 0x8e || byte(at + 2) == 0x8f ||
+                                 (byte(at + 2) >= 0xaa && byte(at + 2) <= 0xae)))
+      return true;
+    if (byte(at + 1) == 0x81 && byte(at + 2) >= 0xa6 && byte(at + 2) <= 0xa9) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string check_header_text(const std::string &header, const variable_list &list, bool names) {
   if (header.compare(0, std::strlen(prologue), prologue) != 0) return "prologue differs";
+  if (holds_raw_bidirectional_control(header)) return "a bidirectional control stands raw in the header";
   size_t at = std::strlen(prologue);
   int numbers[2] = {0, 0};
   for (const process_variable &v : list.variables) {
