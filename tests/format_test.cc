@@ -46,6 +46,14 @@ const cli_case format_cases[] = {
      .status = 0, .err = hostile_warnings, .check = R"sh(cmp out.json "$D/hostile_names.json")sh"},
     {.name = "hostile_names_csv", .setup = copy_hostile, .args = {"--format=csv", "net.xml", "out.csv"},
      .status = 0, .err = hostile_warnings, .check = R"sh(cmp out.csv "$D/hostile_names.csv")sh"},
+    // Bidirectional controls are data here, not code: kept as they are.
+    {.name = "bidirectional_controls_kept",
+     .setup = R"sh(cp "$D/bidi_names.xml" net.xml)sh",
+     .args = {"--format=json", "net.xml", "out.json"},
+     .status = 0,
+     .check = R"sh(grep -q "\"name\":\"Drive $(printf '\342\200\252\342\200\253\342\200\254\342\200\255')\"" out.json
+"$TOOL" --format=csv net.xml out.csv
+grep -q "^output,0,Drive $(printf '\342\200\252\342\200\253\342\200\254\342\200\255'),0,32," out.csv)sh"},
     {.name = "long_names_whole",
      .setup = R"sh(name=$(printf 'x%.0s' $(seq 1 1100))
 printf '<EtherCATConfig><Config><ProcessImage><Inputs><Variable><Name>%s</Name><BitOffs>208</BitOffs></Variable></Inputs></ProcessImage></Config></EtherCATConfig>' "$name" >net.xml)sh",
@@ -67,6 +75,23 @@ printf '<EtherCATConfig><Config><ProcessImage><Inputs><Variable><Name>%s</Name><
      .status = 0,
      .out = "path too long!!!\npath too short...\n",
      .check = R"sh(tr -d '\n' <out.json | grep -q '"warnings": \[    "path too long!!!",    "path too short..."  \]')sh"},
+    // A flood of them: every line is printed, but the JSON lists the first
+    // 1,000 and one line that counts the others.
+    {.name = "path_notices_past_the_limit",
+     .setup = R"sh({ printf '<EtherCATConfig><Config><ProcessImage><Inputs><Inputs><Inputs><Inputs><Inputs>'
+  yes '<Inputs/>' | head -n 600 | tr -d '\n'
+  printf '</Inputs></Inputs></Inputs></Inputs></Inputs></ProcessImage></Config></EtherCATConfig>'; } >net.xml)sh",
+     .args = {"--format=json", "net.xml", "out.json"},
+     .status = 0,
+     .out = [] {
+       // The fifth Inputs is too deep, and so is each empty one inside it,
+       // whose end then finds the path too short.
+       std::string lines = "path too long!!!\n";
+       for (int i = 0; i < 600; ++i) lines += "path too long!!!\npath too short...\n";
+       return lines + "path too short...\n";
+     }(),
+     .check = R"sh(python3 -c 'import json; w = json.load(open("out.json"))["warnings"]; print(len(w), w[999], w[1000])' >w.txt
+[ "$(cat w.txt)" = "1001 path too long!!! 202 more path messages are not listed" ])sh"},
     {.name = "origin_zero",
      .args = {"--bitoffs-origin=0", "--format=json", "$D/from_zero.xml", "out.json"},
      .status = 0,

@@ -159,8 +159,9 @@ int write_output(const command_line &line, bool read_whole, const run_facts &fac
 
 int generate(const command_line &line) {
   run_facts facts;
-  read_result read =
-      read_config_file(line.config_path, line.reading, &facts.list, line.slaves ? &facts.slaves : nullptr);
+  read_options reading = line.reading;
+  reading.path_fault_seen = print_path_fault;
+  read_result read = read_config_file(line.config_path, reading, &facts.list, line.slaves ? &facts.slaves : nullptr);
   std::vector<std::string> warning_texts;
   run_messages messages{line};
   if (line.format == output_format::json) messages.kept = &warning_texts;

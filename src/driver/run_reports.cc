@@ -54,17 +54,21 @@ std::string quoted(std::string_view text) {
 
 }  // namespace
 
-// Elements nested deeper than the element path can follow: their variables
-// are lost. Kept from pidefgen 1.1: the lines on standard output.
+// Kept from pidefgen 1.1: the lines on standard output, printed as the
+// reader meets them.
+void print_path_fault(void * /*context*/, path_fault fault) { std::fputs(path_fault_message(fault), stdout); }
+
 void report_path_notices(const read_result &read, run_messages *messages) {
+  messages->warnings += static_cast<int64_t>(read.path_notice_count);
+  if (messages->kept == nullptr) return;
+  uint64_t listed = 0;
   for (const path_notice &notice : read.path_notices) {
     const char *message = path_fault_message(notice.fault);
-    for (uint32_t i = 0; i < notice.count; ++i) {
-      std::fputs(message, stdout);
-      if (messages->kept != nullptr) messages->kept->emplace_back(message, std::strcspn(message, "\n"));
-    }
-    messages->warnings += static_cast<int>(notice.count);
+    for (uint32_t i = 0; i < notice.count; ++i) messages->kept->emplace_back(message, std::strcspn(message, "\n"));
+    listed += notice.count;
   }
+  if (read.path_notice_count > listed)
+    messages->kept->push_back(std::to_string(read.path_notice_count - listed) + " more path messages are not listed");
 }
 
 namespace {
@@ -173,6 +177,8 @@ void report_slave_problems(const slave_list &slaves, run_messages *messages) {
             element_names[static_cast<int>(problem.element)], quoted(problem.text).c_str(), what,
             range ? "the range is left out" : "the field counts as missing");
   }
+  if (slaves.slaves_left_out > 0)
+    warn_at(messages, 0, 0, "more than %lu slaves: the rest are left out", static_cast<unsigned long>(max_slaves));
 }
 
 namespace {

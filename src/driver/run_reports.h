@@ -31,8 +31,12 @@ struct run_messages {
 // a character boundary after about 40 bytes.
 std::string shown(std::string_view text);
 
-// Elements nested deeper than the element path can follow: their lines on
-// standard output, and a warning each.
+// Elements nested deeper than the element path can follow, whose variables
+// are lost: print_path_fault() prints the line of each as the reader meets
+// it, for read_options.path_fault_seen; report_path_notices() counts each
+// as a warning, and keeps the first path_notice_limit of them and a line
+// that counts the rest.
+void print_path_fault(void *context, path_fault fault);
 void report_path_notices(const read_result &read, run_messages *messages);
 
 // Prints what went wrong while reading; returns false when the reading
@@ -43,7 +47,8 @@ bool report_reading(const read_result &read, run_messages *messages);
 // BitSize and BitOffs texts that are no number.
 void report_number_problems(const variable_list &list, run_messages *messages);
 
-// The numbers of the slaves that are no number.
+// The numbers of the slaves that are no number, and the slaves past the
+// most that a network holds.
 void report_slave_problems(const slave_list &slaves, run_messages *messages);
 
 // The warnings about what was read as a whole: variables and ranges left

@@ -69,6 +69,7 @@ read_result finish(document_parse *parse, read_result result) {
   result.process_image_seen = parse->context.process_image_seen;
   result.root_name = std::move(parse->context.root_name);
   result.path_notices = std::move(parse->context.path_notices);
+  result.path_notice_count = parse->context.path_notice_count;
   return result;
 }
 

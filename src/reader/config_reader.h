@@ -33,8 +33,10 @@ struct read_result {
   bool process_image_seen = false;
   std::string root_name;  // the first element's name, cut; empty before one was read
   // Elements nested deeper than the element path can follow, in document
-  // order: variables inside them are not listed.
+  // order: variables inside them are not listed. The first
+  // path_notice_limit of them, and how many there were in all.
   std::vector<path_notice> path_notices;
+  uint64_t path_notice_count = 0;
 };
 
 // Reads the file at path chunk by chunk and adds its variables to list,

@@ -26,6 +26,7 @@ void begin_parse(parse_context *context, XML_Parser parser, const read_options &
   context->process_image_seen = context->out_of_memory = false;
   context->root_name.clear();
   context->path_notices.clear();
+  context->path_notice_count = 0;
   clear_path(&context->path);
   clear_fields(&context->fields);
   empty_text(context);
@@ -86,9 +87,13 @@ void stop_for_memory(parse_context *context) {
   if (context->parser != nullptr) XML_StopParser(context->parser, XML_FALSE);
 }
 
-// Notes a refused path update for the driver to report.
+// Hands a refused path update to the caller at once, and keeps the first
+// ones for the driver to list.
 void note(parse_context *context, path_fault fault) {
   if (fault == path_fault::none) return;
+  const read_options &options = context->options;
+  if (options.path_fault_seen != nullptr) options.path_fault_seen(options.path_fault_context, fault);
+  if (++context->path_notice_count > path_notice_limit) return;
   std::vector<path_notice> &notices = context->path_notices;
   if (!notices.empty() && notices.back().fault == fault && notices.back().count < UINT32_MAX) {
     ++notices.back().count;

@@ -25,12 +25,15 @@ enum class stage : uint8_t {
   process_image,    // inside EtherCATConfig/Config/ProcessImage
 };
 
-// A run of equal path messages in a row, in document order: a hostile
-// document can cause millions of them, which then cost a few bytes.
+// A run of equal path messages in a row, in document order.
 struct path_notice {
   path_fault fault;
   uint32_t count;
 };
+
+// The path messages kept for a listing of the warnings: the first ones,
+// however many a hostile document causes; the rest are counted.
+enum { path_notice_limit = 1000 };
 
 // The first element of the document, cut to this many bytes: enough to say
 // what kind of file it is.
@@ -55,7 +58,8 @@ struct parse_context {
   bool process_image_seen;  // the stage has reached process_image at least once
   bool out_of_memory;       // the list could not grow; the parse was stopped
   std::string root_name;    // the first element's name, cut; empty until it is read
-  std::vector<path_notice> path_notices;
+  std::vector<path_notice> path_notices;  // the first path_notice_limit
+  uint64_t path_notice_count;             // all of them
   element_path path;
   variable_fields fields;   // of the Variable being read
   // The character data since the last start tag, or since the last end tag

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "reader/element_path.h"
+
 // Most configuration files count BitOffs from the start of the cyclic
 // frame's data, 26 bytes (208 bits) before the process image.
 constexpr int32_t default_bitoffs_origin = 208;
@@ -14,6 +16,11 @@ struct read_options {
   // --names: whether the list keeps the names of each variable, its whole
   // Name and its DataType, for the names section.
   bool with_names = false;
+  // Called at once, in document order, for every element nested deeper
+  // than the element path can follow, so that a caller can report each one
+  // without the reader keeping them all; may be null.
+  void (*path_fault_seen)(void *context, path_fault fault) = nullptr;
+  void *path_fault_context = nullptr;
 };
 
 #endif
