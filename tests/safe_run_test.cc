@@ -390,6 +390,21 @@ const cli_case strict_successes[] = {
      .check = R"sh([ -L sub/link.h ] && cmp sub/real.h "$D/network.h" && [ "$(ls -A)" = sub ] &&
           [ "$(ls -A sub | tr '\n' ' ')" = "link.h real.h " ])sh",
      .flags = linux_only},
+    // A header whose name has 248 to 255 bytes: the temporary file's
+    // longer name is cut to fit the folder's limit, as are the JSON's.
+    {.name = "strict_output_name_near_the_limit",
+     .args = {"--version"},
+     .status = 0,
+     .out = "pidefgen " PIDEFGEN_VERSION "\n",
+     .check = R"sh(name=$(printf 'h%.0s' $(seq 248)).h
+"$TOOL" --strict "$E/network.xml" "$name"
+cmp "$name" "$D/network.h"
+json=$(printf 'j%.0s' $(seq 250)).json
+"$TOOL" --format=json "$E/network.xml" "$json"
+grep -q '"Servo Drive.Status word"' "$json"
+"$TOOL" --format=json "$E/network.xml" "$json"
+[ "$(ls -A | wc -l)" = 2 ])sh",
+     .flags = linux_only},
     // The temporary file lies beside the header: a run from a working
     // directory that was removed succeeds.
     {.name = "strict_from_a_removed_working_directory",

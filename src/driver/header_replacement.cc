@@ -17,6 +17,7 @@
 #endif
 
 #include "model/stdio_file.h"
+#include "model/variable_list.h"
 
 namespace fs = std::filesystem;
 
@@ -100,11 +101,27 @@ int create_registered(std::string *pattern, temporary_file *temporary) {
   return descriptor;
 }
 
+// The name of the temporary file beside an output called name:
+// ".<name>.XXXXXX", the name cut where that would pass the folder's limit
+// on a name's length, so that every output whose name fits gets one.
+std::string temporary_name(const fs::path &folder, const std::string &name) {
+  size_t limit = 255;
+#ifndef _WIN32
+  const long most = pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (most > 0) limit = static_cast<size_t>(most);
+#else
+  (void)folder;
+#endif
+  const std::string suffix = ".XXXXXX";
+  const size_t room = limit > suffix.size() + 1 ? limit - suffix.size() - 1 : 0;
+  return "." + name.substr(0, utf8_cut_length(name, room)) + suffix;
+}
+
 // Creates the temporary file beside target with the given mode, for text or
 // bytes; returns the open stream, or null with errno set.
 FILE *create_temporary(const fs::path &target, unsigned mode, bool text, temporary_file *temporary) {
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string pattern = (folder / temporary_name(folder, target.filename().string())).string();
   if (pattern.size() >= sizeof pending_path) {
     errno = ENAMETOOLONG;
     return nullptr;
