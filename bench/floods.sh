@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Measures the peak memory of pidefgen on documents made to exhaust it, and
+# prints a Markdown table: a flood of 2,500,000 empty slaves (20 MB), one of
+# 25,000,000 (200 MB), each with one variable, and 3,000,000 empty Inputs
+# inside Inputs nested too deep (27 MB), each giving two path messages; each
+# run plain and with --names, --access, --slaves, --format=json and
+# --format=csv. It only measures; it never fails because of a figure.
+#
+# Usage: bench/floods.sh [base program]   (a second pidefgen, such as an
+# older build, measured beside this one)
+set -eu
+cd "$(dirname "$0")/.."
+base=${1:-}
+scripts/install-deps.sh bench
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPIDEFGEN_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-bench -j 2 >/dev/null
+tool=$PWD/build-bench/pidefgen
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+variable='<ProcessImage><Inputs><Variable><Name>In</Name><BitSize>1</BitSize><BitOffs>208</BitOffs></Variable></Inputs></ProcessImage>'
+slaves() {
+  printf '<EtherCATConfig><Config>'
+  yes '<Slave/>' | head -n "$1" | tr -d '\n'
+  printf '%s</Config></EtherCATConfig>' "$variable"
+}
+slaves 2500000 >"$work/slaves-2.5M.xml"
+slaves 25000000 >"$work/slaves-25M.xml"
+{
+  printf '<EtherCATConfig><Config><ProcessImage><Inputs><Inputs><Inputs><Inputs><Inputs>'
+  yes '<Inputs/>' | head -n 3000000 | tr -d '\n'
+  printf '</Inputs></Inputs></Inputs></Inputs></Inputs></ProcessImage></Config></EtherCATConfig>'
+} >"$work/paths-3M.xml"
+
+# peak_mb <program> <options> <document>: the peak resident set size in MB;
+# the program's messages and output are thrown away.
+peak_mb() {
+  local out=$work/out
+  # shellcheck disable=SC2086
+  /usr/bin/time -f %M -o "$work/time" "$1" $2 "$3" "$out" >/dev/null 2>&1 || true
+  awk '{ printf "%.1f", $1 / 1024 }' "$work/time"
+}
+
+echo "| document | options | peak MB |${base:+ base peak MB |}"
+echo "|---|---|---|${base:+---|}"
+for document in slaves-2.5M slaves-25M paths-3M; do
+  for options in "" --names --access --slaves --format=json --format=csv; do
+    row="| $document ($(($(stat -c %s "$work/$document.xml") / 1048576)) MB) | ${options:-plain} | $(peak_mb "$tool" "$options" "$work/$document.xml") |"
+    [ -z "$base" ] || row="$row $(peak_mb "$base" "$options" "$work/$document.xml") |"
+    echo "$row"
+  done
+done
