@@ -1,5 +1,6 @@
 #include "model/variable_list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -27,6 +28,14 @@ process_variable make_variable(direction kind, std::string_view name, int32_t bi
   variable.bit_offset = bit_offset;
   variable.bit_length = bit_length;
   return variable;
+}
+
+int64_t image_bytes(const variable_list &list, direction kind) {
+  int64_t end = 0;
+  for (const process_variable &variable : list.variables)
+    if (variable.kind == kind && variable.has_bit_length && variable.bit_length >= 1)
+      end = std::max(end, int64_t{variable.bit_offset} + variable.bit_length);
+  return (end + 7) / 8;
 }
 
 void add_name_entry(variable_list *list, std::string_view name, bool has_data_type, std::string_view data_type) {

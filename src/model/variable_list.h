@@ -94,6 +94,10 @@ struct variable_list {
   std::vector<number_problem> number_problems;
 };
 
+// The smallest byte count that holds every variable of a direction that has
+// a length: the size of that process image as the header sees it.
+int64_t image_bytes(const variable_list &list, direction kind);
+
 // Adds a variable's entry to list.names, its texts kept in list.texts.
 // Throws std::bad_alloc when no memory is left.
 void add_name_entry(variable_list *list, std::string_view name, bool has_data_type, std::string_view data_type);

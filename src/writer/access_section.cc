@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "writer/section_output.h"
+#include "writer/value_functions.h"
 
 namespace {
 
@@ -149,89 +150,12 @@ const char access_helpers[] =
     "    ecat_pi_put(ecat_pi_at + 8, ecat_pi_all >> (64u - ecat_pi_shift), ecat_pi_v >> (64u - ecat_pi_shift));\n"
     "}\n";
 
-// Appends the expression that reads the variable's bits as an unsigned
-// value of the type's width; whole bytes of exactly that width take one
-// load.
-void add_raw_read(section_output *out, const process_variable &variable, const access_type &type,
-                  std::string_view pi) {
-  const int32_t bits = variable.bit_length;
-  if (variable.bit_offset % 8 == 0 && bits == type.width)
-    out->add(pi, "_load", bits, "((const unsigned char *)", pi, "_image + ", variable.bit_offset / 8, ")");
-  else
-    out->add("(uint", type.width, "_t)", pi, "_get((const unsigned char *)", pi, "_image, ", variable.bit_offset,
-             "u, ", bits, "u)");
-}
-
-// Where a setter takes the bits it writes from: the raw copy of a signed or
-// floating value, a flag, or the value itself.
-enum class written_bits { raw_copy, flag, value };
-
-// Appends the statement that writes the unsigned value to the variable's
-// bits.
-void add_raw_write(section_output *out, const process_variable &variable, const access_type &type,
-                   std::string_view pi, written_bits source) {
-  const int32_t bits = variable.bit_length;
-  if (variable.bit_offset % 8 == 0 && bits == type.width)
-    out->add(pi, "_store", bits, "((unsigned char *)", pi, "_image + ", variable.bit_offset / 8, ", ");
-  else
-    out->add(pi, "_set((unsigned char *)", pi, "_image, ", variable.bit_offset, "u, ", bits, "u, (uint64_t)");
-  switch (source) {
-    case written_bits::raw_copy: out->add(pi, "_raw"); break;
-    case written_bits::flag: out->add("(", pi, "_value ? 1u : 0u)"); break;
-    case written_bits::value: out->add(pi, "_value"); break;
-  }
-  out->add(");");
-}
-
-// Appends the getter and the setter of one variable.
-void add_functions(section_output *out, const process_variable &variable, const name_entry &entry,
-                   std::string_view identifier, const header_naming &naming, std::string_view pi) {
-  const access_type type = access_type_of(entry.data_type(), entry.has_data_type, variable.bit_length);
-  const std::string_view side = variable.kind == direction::input ? "_in_" : "_out_";
-  const bool by_bytes = type.kind == value_kind::signed_integer || type.kind == value_kind::real;
-  out->add("static inline ", type.c_type, " ", naming.lower, "_get", side, identifier, "(const void *", pi,
-           "_image) {\n");
-  if (by_bytes) {
-    // The same bits as a signed or floating value, without punning.
-    out->add("  const uint", type.width, "_t ", pi, "_raw = ");
-    add_raw_read(out, variable, type, pi);
-    out->add(";\n  ", type.c_type, " ", pi, "_value;\n  memcpy(&", pi, "_value, &", pi, "_raw, sizeof ", pi,
-             "_value);\n  return ", pi, "_value;\n");
-  } else {
-    out->add("  return ");
-    add_raw_read(out, variable, type, pi);
-    out->add(";\n");
-  }
-  const std::string_view value_type = type.kind == value_kind::boolean ? "bool" : std::string_view(type.c_type);
-  out->add("}\nstatic inline void ", naming.lower, "_set", side, identifier, "(void *", pi, "_image, ", value_type,
-           " ", pi, "_value) {\n");
-  if (by_bytes) {
-    out->add("  uint", type.width, "_t ", pi, "_raw;\n  memcpy(&", pi, "_raw, &", pi, "_value, sizeof ", pi,
-             "_raw);\n  ");
-    add_raw_write(out, variable, type, pi, written_bits::raw_copy);
-  } else {
-    out->add("  ");
-    add_raw_write(out, variable, type, pi,
-                  type.kind == value_kind::boolean ? written_bits::flag : written_bits::value);
-  }
-  out->add("\n}\n");
-}
-
-// The smallest byte count that holds every variable of a direction that
-// has a length.
-int64_t image_bytes(const variable_list &list, direction kind) {
-  int64_t end = 0;
-  for (const process_variable &variable : list.variables)
-    if (variable.kind == kind && variable.has_bit_length && variable.bit_length >= 1)
-      end = std::max(end, int64_t{variable.bit_offset} + variable.bit_length);
-  return (end + 7) / 8;
-}
-
 }  // namespace
 
 int write_access_section(FILE *file, const variable_list &list, const name_identifiers &names,
                          const header_naming &naming) {
   const std::string pi = naming.lower + "_pi";
+  const std::string image = pi + "_image";
   const std::string helpers = with_prefix(access_helpers, naming);
   section_output out(file);
   out.add(helpers, "#define ", naming.upper, "_IN_IMAGE_BYTES ", image_bytes(list, direction::input), "\n#define ",
@@ -241,7 +165,12 @@ int write_access_section(FILE *file, const variable_list &list, const name_ident
     const std::string_view identifier = names.identifiers[i];
     if (identifier.empty() || !variable.has_bit_length || variable.bit_length < 1 || variable.bit_length > 64)
       continue;
-    add_functions(&out, variable, list.names[i], identifier, naming, pi);
+    const name_entry &entry = list.names[i];
+    const access_type type = access_type_of(entry.data_type(), entry.has_data_type, variable.bit_length);
+    const value_function value{naming.lower, variable.kind == direction::input ? "_in_" : "_out_", identifier,
+                               image, {}, {}, {}, variable.bit_offset,
+                               variable.bit_offset % 8 == 0 && variable.bit_length == type.width};
+    add_value_functions(&out, type, variable.bit_length, value, pi);
   }
   out.add("\n");
   out.flush();
