@@ -35,7 +35,7 @@ grep -q 'ecat_[gs]et_in_In_\(Big\|No_size\)' access.h && fail "functions for a v
 # language's and the standard headers', starts with ecat_pi_.
 sed -n '/^\/\*access:/,$p' access.h | sed '1,/\*\//d' | sed 's:/\*.*\*/::g' | grep -v '^#include' |
   grep -oE '[A-Za-z_][A-Za-z0-9_]*' | sort -u |
-  grep -vE '^(ecat_pi_.*|ecat_[gs]et_(in|out)_.*|ECAT_(IN|OUT)_IMAGE_BYTES|u?int(8|16|32|64)_t|memcpy|bool|static|inline|const|void|unsigned|char|return|if|for|while|sizeof|float|double|extern|C|ifdef|ifndef|endif|define|defined|else|__cplusplus|__BYTE_ORDER__|__ORDER_LITTLE_ENDIAN__|u)$' \
+  grep -vE '^(ecat_pi_.*|ecat_[gs]et_(in|out)_.*|ecat_[gs]et_bits|ECAT_(IN|OUT)_IMAGE_BYTES|u?int(8|16|32|64)_t|memcpy|bool|static|inline|const|void|unsigned|char|return|if|for|while|sizeof|float|double|extern|C|ifdef|ifndef|endif|define|defined|else|__cplusplus|__BYTE_ORDER__|__ORDER_LITTLE_ENDIAN__|u)$' \
     >stray.txt || true
 [ -s stray.txt ] && fail "names that are not the header's own: $(tr '\n' ' ' <stray.txt)"
 

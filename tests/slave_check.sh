@@ -29,7 +29,7 @@ expected=$source/tests/data/slave_check.txt
 sed -n '/^\/\*slaves:/,$p' slaves.h | grep -v '^#include' |
   perl -0pe 's{/\*.*?\*/}{}gs; s{"(\\.|[^"\\])*"}{}g; s{\b[0-9][0-9A-Za-z]*}{}g' |
   grep -oE '[A-Za-z_][A-Za-z0-9_]*' | sort -u |
-  grep -vE '^(ecat_pi_.*|ecat_slave_(check|at_position)|ECAT_SLAVE(S|_COUNT|_RANGES|_IN|_OUT|_HAS_[A-Z_]+|[0-9]+(_IN_OL|_OUT_OL)?|_[A-Za-z0-9_]+_INDEX)|ECAT_(IN|OUT)[0-9]+_SLAVE(_OL)?|ECAT_REVISION_[A-Z_]+|X|uint32_t|static|inline|const|void|unsigned|long|int|return|if|else|for|typedef|struct|extern|C|ifdef|endif|define|undef|__cplusplus)$' \
+  grep -vE '^(ecat_pi_.*|ecat_slave_(check|at_position|name|field)|ecat_bus_check|ECAT_SLAVE(S|_COUNT|_RANGES|_IN|_OUT|_MISSING|_HAS_[A-Z_]+|[0-9]+(_IN_OL|_OUT_OL)?|_[A-Za-z0-9_]+_INDEX)|ECAT_(IN|OUT)[0-9]+_SLAVE(_OL)?|ECAT_REVISION_[A-Z_]+|X|uint32_t|static|inline|const|void|unsigned|long|int|char|return|if|else|for|while|continue|typedef|struct|extern|C|ifdef|endif|define|undef|__cplusplus)$' \
     >stray.txt || true
 [ -s stray.txt ] && fail "names that are not the header's own: $(tr '\n' ' ' <stray.txt)"
 

@@ -148,6 +148,18 @@ const char access_helpers[] =
     "  /* A ninth byte only when the shift is 1 to 7: the bits shifted out above. */\n"
     "  if (ecat_pi_end > 64u)\n"
     "    ecat_pi_put(ecat_pi_at + 8, ecat_pi_all >> (64u - ecat_pi_shift), ecat_pi_v >> (64u - ecat_pi_shift));\n"
+    "}\n"
+    "/* ecat_get_bits(), ecat_set_bits(): 1 to 64 bits from any bit, for offsets known at run time. */\n"
+    "/* A bit_length of 0 or more than 64 reads 0 and writes nothing. */\n"
+    "static inline uint64_t ecat_get_bits(const void *ecat_pi_image, uint32_t ecat_pi_bit_offset,\n"
+    "                                     unsigned ecat_pi_bit_length) {\n"
+    "  if (ecat_pi_bit_length == 0u || ecat_pi_bit_length > 64u) return 0u;\n"
+    "  return ecat_pi_get((const unsigned char *)ecat_pi_image, ecat_pi_bit_offset, ecat_pi_bit_length);\n"
+    "}\n"
+    "static inline void ecat_set_bits(void *ecat_pi_image, uint32_t ecat_pi_bit_offset, unsigned ecat_pi_bit_length,\n"
+    "                                 uint64_t ecat_pi_value) {\n"
+    "  if (ecat_pi_bit_length == 0u || ecat_pi_bit_length > 64u) return;\n"
+    "  ecat_pi_set((unsigned char *)ecat_pi_image, ecat_pi_bit_offset, ecat_pi_bit_length, ecat_pi_value);\n"
     "}\n";
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "writer/slaves_section.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "writer/section_output.h"
 
@@ -87,6 +90,100 @@ const char slave_functions[] =
     "  }\n"
     "  return -1;\n"
     "}\n";
+
+// The whole-bus check, after the table of the slaves with a position that
+// the writer puts before it. Written for ECAT and ecat, as above.
+const char bus_functions[] =
+    "/*the whole bus: ecat_slave_name(), ecat_slave_field(), ecat_bus_check()*/\n"
+    "#define ECAT_SLAVE_MISSING 64u\n"
+    "typedef struct {\n"
+    "  uint32_t ecat_pi_value[6];\n"
+    "  const char *ecat_pi_name;\n"
+    "} ecat_pi_slave_info;\n"
+    "#define ecat_pi_info_row(ecat_pi_k, ecat_pi_name, ecat_pi_position, ecat_pi_station, ecat_pi_vendor_id, \\\n"
+    "                         ecat_pi_product_code, ecat_pi_revision, ecat_pi_serial, ecat_pi_present) \\\n"
+    "  {{ecat_pi_position, ecat_pi_station, ecat_pi_vendor_id, ecat_pi_product_code, ecat_pi_revision, ecat_pi_serial}, \\\n"
+    "   ecat_pi_name},\n"
+    "static inline const ecat_pi_slave_info *ecat_pi_infos(void) {\n"
+    "  static const ecat_pi_slave_info ecat_pi_rows[] = {ECAT_SLAVES(ecat_pi_info_row){{0u, 0u, 0u, 0u, 0u, 0u}, 0}};\n"
+    "  return ecat_pi_rows;\n"
+    "}\n"
+    "#undef ecat_pi_info_row\n"
+    "/* The name of configured slave k, or a null pointer for a k that is no slave's. */\n"
+    "static inline const char *ecat_slave_name(long ecat_pi_k) {\n"
+    "  if (ecat_pi_k < 0 || ecat_pi_k >= ECAT_SLAVE_COUNT) return 0;\n"
+    "  return ecat_pi_infos()[ecat_pi_k].ecat_pi_name;\n"
+    "}\n"
+    "/* The configured value of the field that one ECAT_SLAVE_HAS_ bit names; 0 when the\n"
+    "  configuration does not give it, k is no slave's or field is not one such bit. */\n"
+    "static inline uint32_t ecat_slave_field(long ecat_pi_k, unsigned ecat_pi_field) {\n"
+    "  unsigned ecat_pi_n;\n"
+    "  if (ecat_pi_k < 0 || ecat_pi_k >= ECAT_SLAVE_COUNT) return 0u;\n"
+    "  if ((ecat_pi_slaves()[ecat_pi_k].ecat_pi_present & ecat_pi_field) == 0u) return 0u;\n"
+    "  for (ecat_pi_n = 0u; ecat_pi_n < 6u; ++ecat_pi_n)\n"
+    "    if (ecat_pi_field == 1u << ecat_pi_n) return ecat_pi_infos()[ecat_pi_k].ecat_pi_value[ecat_pi_n];\n"
+    "  return 0u;\n"
+    "}\n"
+    "/* The k of the first configured slave at that bus position, or -1, by halving. */\n"
+    "static inline long ecat_pi_first_at(unsigned long ecat_pi_position) {\n"
+    "  const long *ecat_pi_rows = ecat_pi_by_position();\n"
+    "  unsigned long ecat_pi_low = 0u, ecat_pi_high = ecat_pi_positioned();\n"
+    "  while (ecat_pi_low < ecat_pi_high) {\n"
+    "    const unsigned long ecat_pi_middle = ecat_pi_low + (ecat_pi_high - ecat_pi_low) / 2u;\n"
+    "    if (ecat_pi_slaves()[ecat_pi_rows[ecat_pi_middle]].ecat_pi_position < ecat_pi_position)\n"
+    "      ecat_pi_low = ecat_pi_middle + 1u;\n"
+    "    else\n"
+    "      ecat_pi_high = ecat_pi_middle;\n"
+    "  }\n"
+    "  if (ecat_pi_low < ecat_pi_positioned() && ecat_pi_slaves()[ecat_pi_rows[ecat_pi_low]].ecat_pi_position == ecat_pi_position)\n"
+    "    return ecat_pi_rows[ecat_pi_low];\n"
+    "  return -1;\n"
+    "}\n"
+    "/* Compares the slaves a master found on the bus with the configuration. found[3 * p],\n"
+    "  found[3 * p + 1] and found[3 * p + 2] are the vendor id, product code and revision found at\n"
+    "  bus position p. Calls report once per problem, in position order, and returns their\n"
+    "  number: a found slave that differs from the configured one at its position gives the bits\n"
+    "  of ecat_slave_check() with rule (all three where none is configured, with k -1); a\n"
+    "  configured slave at or past found_count gives ECAT_SLAVE_MISSING at its position. Slaves\n"
+    "  configured without a position are never reported. report may be a null pointer, and\n"
+    "  found too when found_count is 0. */\n"
+    "static inline unsigned long ecat_bus_check(const uint32_t *ecat_pi_found, unsigned long ecat_pi_found_count,\n"
+    "                                           unsigned ecat_pi_rule,\n"
+    "                                           void (*ecat_pi_report)(void *, long, unsigned long, unsigned),\n"
+    "                                           void *ecat_pi_context) {\n"
+    "  unsigned long ecat_pi_problems = 0u, ecat_pi_p;\n"
+    "  for (ecat_pi_p = 0u; ecat_pi_p < ecat_pi_found_count; ++ecat_pi_p) {\n"
+    "    const long ecat_pi_k = ecat_pi_first_at(ecat_pi_p);\n"
+    "    const unsigned ecat_pi_differ = ecat_slave_check(ecat_pi_k, ecat_pi_found[3u * ecat_pi_p],\n"
+    "        ecat_pi_found[3u * ecat_pi_p + 1u], ecat_pi_found[3u * ecat_pi_p + 2u], ecat_pi_rule);\n"
+    "    if (ecat_pi_differ == 0u) continue;\n"
+    "    ++ecat_pi_problems;\n"
+    "    if (ecat_pi_report != 0) ecat_pi_report(ecat_pi_context, ecat_pi_k, ecat_pi_p, ecat_pi_differ);\n"
+    "  }\n"
+    "  for (ecat_pi_p = 0u; ecat_pi_p < ecat_pi_positioned(); ++ecat_pi_p) {\n"
+    "    const long ecat_pi_k = ecat_pi_by_position()[ecat_pi_p];\n"
+    "    const unsigned long ecat_pi_position = ecat_pi_slaves()[ecat_pi_k].ecat_pi_position;\n"
+    "    if (ecat_pi_position < ecat_pi_found_count) continue;\n"
+    "    ++ecat_pi_problems;\n"
+    "    if (ecat_pi_report != 0) ecat_pi_report(ecat_pi_context, ecat_pi_k, ecat_pi_position, ECAT_SLAVE_MISSING);\n"
+    "  }\n"
+    "  return ecat_pi_problems;\n"
+    "}\n";
+
+// The slaves that give a position, ordered by position and number, for
+// the whole-bus check to find the first slave at a position by halving and
+// to report the missing ones in position order; -1 ends the table, which is
+// then never empty.
+void add_positions(section_output *out, const slave_list &slaves, const std::string &pi) {
+  std::vector<std::pair<uint32_t, size_t>> positioned;
+  for (size_t k = 0; k < slaves.slaves.size(); ++k)
+    if (slaves.slaves[k].has(slave_field::position)) positioned.emplace_back(slaves.slaves[k][slave_field::position], k);
+  std::sort(positioned.begin(), positioned.end());
+  out->add("static inline unsigned long ", pi, "_positioned(void) { return ", static_cast<int64_t>(positioned.size()),
+           "u; }\nstatic inline const long *", pi, "_by_position(void) {\n  static const long ", pi, "_rows[] = {");
+  for (const auto &[position, k] : positioned) out->add(static_cast<int64_t>(k), ", ");
+  out->add("-1};\n  return ", pi, "_rows;\n}\n");
+}
 
 // An identity field as eight lower-case hexadecimal digits, 0x and u.
 void add_hex(section_output *out, uint32_t value) {
@@ -188,7 +285,9 @@ int write_slaves_section(FILE *file, const variable_list &list, const slave_layo
   for (size_t k = 0; k < layout.identifiers.size(); ++k)
     if (!layout.identifiers[k].empty())
       out.add("#define ", upper, "_SLAVE_", layout.identifiers[k], "_INDEX ", static_cast<int64_t>(k), "\n");
-  out.add(with_prefix(slave_functions, naming), "\n");
+  out.add(with_prefix(slave_functions, naming));
+  add_positions(&out, slaves, naming.lower + "_pi");
+  out.add(with_prefix(bus_functions, naming), "\n");
   out.flush();
   return out.error;
 }

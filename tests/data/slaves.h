@@ -234,6 +234,86 @@ static inline long ecat_slave_at_position(unsigned long ecat_pi_position) {
   }
   return -1;
 }
+static inline unsigned long ecat_pi_positioned(void) { return 4u; }
+static inline const long *ecat_pi_by_position(void) {
+  static const long ecat_pi_rows[] = {0, 1, 2, 4, -1};
+  return ecat_pi_rows;
+}
+/*the whole bus: ecat_slave_name(), ecat_slave_field(), ecat_bus_check()*/
+#define ECAT_SLAVE_MISSING 64u
+typedef struct {
+  uint32_t ecat_pi_value[6];
+  const char *ecat_pi_name;
+} ecat_pi_slave_info;
+#define ecat_pi_info_row(ecat_pi_k, ecat_pi_name, ecat_pi_position, ecat_pi_station, ecat_pi_vendor_id, \
+                         ecat_pi_product_code, ecat_pi_revision, ecat_pi_serial, ecat_pi_present) \
+  {{ecat_pi_position, ecat_pi_station, ecat_pi_vendor_id, ecat_pi_product_code, ecat_pi_revision, ecat_pi_serial}, \
+   ecat_pi_name},
+static inline const ecat_pi_slave_info *ecat_pi_infos(void) {
+  static const ecat_pi_slave_info ecat_pi_rows[] = {ECAT_SLAVES(ecat_pi_info_row){{0u, 0u, 0u, 0u, 0u, 0u}, 0}};
+  return ecat_pi_rows;
+}
+#undef ecat_pi_info_row
+/* The name of configured slave k, or a null pointer for a k that is no slave's. */
+static inline const char *ecat_slave_name(long ecat_pi_k) {
+  if (ecat_pi_k < 0 || ecat_pi_k >= ECAT_SLAVE_COUNT) return 0;
+  return ecat_pi_infos()[ecat_pi_k].ecat_pi_name;
+}
+/* The configured value of the field that one ECAT_SLAVE_HAS_ bit names; 0 when the
+  configuration does not give it, k is no slave's or field is not one such bit. */
+static inline uint32_t ecat_slave_field(long ecat_pi_k, unsigned ecat_pi_field) {
+  unsigned ecat_pi_n;
+  if (ecat_pi_k < 0 || ecat_pi_k >= ECAT_SLAVE_COUNT) return 0u;
+  if ((ecat_pi_slaves()[ecat_pi_k].ecat_pi_present & ecat_pi_field) == 0u) return 0u;
+  for (ecat_pi_n = 0u; ecat_pi_n < 6u; ++ecat_pi_n)
+    if (ecat_pi_field == 1u << ecat_pi_n) return ecat_pi_infos()[ecat_pi_k].ecat_pi_value[ecat_pi_n];
+  return 0u;
+}
+/* The k of the first configured slave at that bus position, or -1, by halving. */
+static inline long ecat_pi_first_at(unsigned long ecat_pi_position) {
+  const long *ecat_pi_rows = ecat_pi_by_position();
+  unsigned long ecat_pi_low = 0u, ecat_pi_high = ecat_pi_positioned();
+  while (ecat_pi_low < ecat_pi_high) {
+    const unsigned long ecat_pi_middle = ecat_pi_low + (ecat_pi_high - ecat_pi_low) / 2u;
+    if (ecat_pi_slaves()[ecat_pi_rows[ecat_pi_middle]].ecat_pi_position < ecat_pi_position)
+      ecat_pi_low = ecat_pi_middle + 1u;
+    else
+      ecat_pi_high = ecat_pi_middle;
+  }
+  if (ecat_pi_low < ecat_pi_positioned() && ecat_pi_slaves()[ecat_pi_rows[ecat_pi_low]].ecat_pi_position == ecat_pi_position)
+    return ecat_pi_rows[ecat_pi_low];
+  return -1;
+}
+/* Compares the slaves a master found on the bus with the configuration. found[3 * p],
+  found[3 * p + 1] and found[3 * p + 2] are the vendor id, product code and revision found at
+  bus position p. Calls report once per problem, in position order, and returns their
+  number: a found slave that differs from the configured one at its position gives the bits
+  of ecat_slave_check() with rule (all three where none is configured, with k -1); a
+  configured slave at or past found_count gives ECAT_SLAVE_MISSING at its position. Slaves
+  configured without a position are never reported. report may be a null pointer, and
+  found too when found_count is 0. */
+static inline unsigned long ecat_bus_check(const uint32_t *ecat_pi_found, unsigned long ecat_pi_found_count,
+                                           unsigned ecat_pi_rule,
+                                           void (*ecat_pi_report)(void *, long, unsigned long, unsigned),
+                                           void *ecat_pi_context) {
+  unsigned long ecat_pi_problems = 0u, ecat_pi_p;
+  for (ecat_pi_p = 0u; ecat_pi_p < ecat_pi_found_count; ++ecat_pi_p) {
+    const long ecat_pi_k = ecat_pi_first_at(ecat_pi_p);
+    const unsigned ecat_pi_differ = ecat_slave_check(ecat_pi_k, ecat_pi_found[3u * ecat_pi_p],
+        ecat_pi_found[3u * ecat_pi_p + 1u], ecat_pi_found[3u * ecat_pi_p + 2u], ecat_pi_rule);
+    if (ecat_pi_differ == 0u) continue;
+    ++ecat_pi_problems;
+    if (ecat_pi_report != 0) ecat_pi_report(ecat_pi_context, ecat_pi_k, ecat_pi_p, ecat_pi_differ);
+  }
+  for (ecat_pi_p = 0u; ecat_pi_p < ecat_pi_positioned(); ++ecat_pi_p) {
+    const long ecat_pi_k = ecat_pi_by_position()[ecat_pi_p];
+    const unsigned long ecat_pi_position = ecat_pi_slaves()[ecat_pi_k].ecat_pi_position;
+    if (ecat_pi_position < ecat_pi_found_count) continue;
+    ++ecat_pi_problems;
+    if (ecat_pi_report != 0) ecat_pi_report(ecat_pi_context, ecat_pi_k, ecat_pi_position, ECAT_SLAVE_MISSING);
+  }
+  return ecat_pi_problems;
+}
 
 #ifdef __cplusplus 
   }
