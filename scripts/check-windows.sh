@@ -146,6 +146,16 @@ x86_64-w64-mingw32-gcc -std=c99 -Wall -Wextra -Wpedantic -Wconversion -Wsign-con
 diff -u tests/data/slave_check.txt "$work/slave_check.txt" || fail "the slave functions give other results under Wine"
 tail -n 1 "$work/slave_check.txt"
 
+echo "-- the group functions and the whole-bus check under Wine"
+(cd "$work" && "$wine" "$exe" --self-contained --groups "$top/tests/data/groups.xml" groups.h 2>/dev/null) ||
+  fail "pidefgen.exe --groups failed"
+cp tests/group_check.c "$work/group_check.c"
+x86_64-w64-mingw32-gcc -std=c99 -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wcast-qual \
+  -Werror -O2 -static -o "$work/group_check.exe" "$work/group_check.c" || fail "MinGW does not compile group_check.c"
+result=$(cd "$work" && "$wine" group_check.exe | tr -d '\r' | tail -n 1)
+echo "$result"
+[[ "$result" =~ ^[0-9]+\ passed,\ 0\ failed$ ]] || fail "the group functions fail under Wine"
+
 echo "-- the end-to-end tables under Wine"
 cmake -S . -B build -DBUILD_TESTING=ON >/dev/null
 cmake --build build -j 2 --target pidefgen_cli_tests >/dev/null

@@ -109,6 +109,31 @@ def read_header(text):
     return variables, identifiers, c_types, slaves
 
 
+def read_groups(text):
+    """What the groups section of a --groups header says, as the JSON gives it."""
+    groups = []
+    for m in re.finditer(r"^  X\((\d+), " + LITERAL + ", " + LITERAL + r", (\d+)\)", text, re.M):
+        identifier = c_string(m[2])
+        group = {"index": int(m[1]), "identifier": identifier, "name": c_string(m[3]), "slaves": [], "members": []}
+        macro = "ECAT_GROUP_" + identifier
+        block = re.search(r"^#define %s_SLAVES\(X\) \\\n((?:  X.*\n)+)" % macro, text, re.M)
+        group["slaves"] = [int(k) for k in re.findall(r"X\(\d+, (\d+)\)", block[1])]
+        block = re.search(r"^#define %s_MEMBERS\(X\) \\\n((?:  X.*\n)+)" % macro, text, re.M)
+        member = r"X\(ECAT_SLAVE_(IN|OUT), " + LITERAL + ", " + LITERAL + r", (\d+), (\d*), " + LITERAL + r"\)"
+        for row in re.finditer(member, block[1]):
+            getter = re.search(r"^static inline (\w+) ecat_%s_get_%s_%s\(" % (identifier, row[1].lower(), c_string(row[2])),
+                               text, re.M)
+            group["members"].append({
+                "direction": "input" if row[1] == "IN" else "output", "name": c_string(row[3]),
+                "identifier": c_string(row[2]), "slave_bit_offset": int(row[4]),
+                "bit_length": int(row[5]) if row[5] else None, "data_type": c_string(row[6]) or None,
+                "c_type": getter[1] if getter else None})
+        if int(m[4]) != len(group["slaves"]):
+            raise ValueError("a group's count differs from its slaves")
+        groups.append(group)
+    return groups
+
+
 def check_against_header(where, listing, header):
     variables, identifiers, c_types, slaves = read_header(header)
     for side, key in (("IN", "inputs"), ("OUT", "outputs")):
@@ -140,6 +165,13 @@ def check_against_header(where, listing, header):
                 fail(where, "%s %d: an offset in no slave" % (key, number))
     if listing["slaves"] != slaves:
         fail(where, "the slaves differ from the header's:\n%s\n%s" % (listing["slaves"], slaves))
+    for side, key in (("IN", "inputs"), ("OUT", "outputs")):
+        size = re.search(r"^#define ECAT_%s_IMAGE_BYTES (\d+)$" % side, header, re.M)
+        if listing["image_bytes"][key] != int(size[1]):
+            fail(where, "image_bytes %s is %r, the header says %s" % (key, listing["image_bytes"][key], size[1]))
+    groups = read_groups(header)
+    if listing["groups"] != groups:
+        fail(where, "the groups differ from the header's:\n%s\n%s" % (listing["groups"], groups))
 
 
 def cell(value):
@@ -187,9 +219,9 @@ def roundtrip(tool, make_config, source, work):
                 if os.path.exists(path):
                     os.remove(path)
             origin_option = "--bitoffs-origin=" + origin
-            status, out, err = run([tool, "--names", "--slaves", origin_option, config, paths["plain.h"]])
-            run([tool, "--access", "--slaves", origin_option, config, paths["h"]])
-            json_status = run([tool, "--format=json", origin_option, config, paths["json"]])[0]
+            status, out, err = run([tool, "--groups", origin_option, config, paths["plain.h"]])
+            run([tool, "--groups", origin_option, config, paths["h"]])
+            json_status = run([tool, "--format=json", "--groups", origin_option, config, paths["json"]])[0]
             csv_status = run([tool, "--format", "csv", origin_option, "--slaves", config, paths["csv"]])[0]
             if status != 0:
                 if json_status != 255 or csv_status != 255 or os.path.exists(paths["json"]) or \
@@ -215,6 +247,13 @@ def roundtrip(tool, make_config, source, work):
                 fail(where, "warnings %r, the header run printed %r" % (listing["warnings"], warnings))
             with open(paths["h"], encoding="utf-8", newline="") as header:
                 check_against_header(where, listing, header.read())
+            # Without --groups, the same but for the groups and their warnings.
+            run([tool, "--format=json", origin_option, config, paths["json"]])
+            with open(paths["json"], encoding="utf-8") as plain_json:
+                plain = json.load(plain_json)
+            if "groups" in plain or {k: v for k, v in listing.items() if k not in ("groups", "warnings")} != \
+                    {k: v for k, v in plain.items() if k != "warnings"}:
+                fail(where, "the JSON without --groups differs in more than its groups")
             check_csv(where, listing, paths["csv"])
             checked += 1
     if checked < 2 * (len(configs) - 1):

@@ -87,6 +87,7 @@ static bool take_flag(const char *arg, command_line *line) {
       {"--slaves", &command_line::slaves, false, false},
       {"--strict", &command_line::strict, false, false},
       {"--self-contained", &command_line::self_contained, false, true},
+      {"--groups", &command_line::groups, true, false},
   };
   for (const auto &flag : flags) {
     if (std::strcmp(arg, flag.name) != 0) continue;
@@ -158,6 +159,11 @@ command_line parse_command_line(int argc, char **argv) {
     // Both formats hold every name, identifier and slave.
     line.reading.with_names = true;
     line.slaves = true;
+  }
+  // A group's functions are those of --access, over the slaves' ranges.
+  if (line.groups) {
+    line.slaves = true;
+    if (line.format == output_format::header) line.access = true;
   }
   // Kept from pidefgen 1.1: exactly two paths, or the usage text.
   if (path_count != 2) return line;

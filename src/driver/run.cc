@@ -45,6 +45,8 @@ static const char options_text[] =
     "  --strict               fail on every warning, and replace the header whole or not at all\n"
     "  --prefix=NAME          NAME instead of ECAT and ecat in the header's names, and the guard\n"
     "                         NAME_PROCESS_IMAGE_H, so that two headers go into one program\n"
+    "  --groups               also every set of alike slaves as an array, with functions over\n"
+    "                         slave i of the set (implies --slaves, and --access for a header)\n"
     "  --self-contained       a header for new projects: no ECAT_OFF_LEN objects, nothing to\n"
     "                         define before it, no warning to silence, and the guard\n"
     "                         ECAT_PROCESS_IMAGE_H\n"
@@ -96,6 +98,7 @@ int finish_listing(const command_line &line, bool read_whole, const variable_lis
   facts.list = &list;
   facts.names = content.names;
   facts.slaves = content.slaves;
+  facts.groups = content.groups;
   facts.generator = generator;
   facts.configuration = line.config_path;
   facts.bitoffs_origin = line.reading.bitoffs_origin;
@@ -114,6 +117,7 @@ struct run_facts {
   slave_list slaves;
   name_identifiers identifiers;
   slave_layout layout;
+  slave_groups groups;
   header_content content;
 };
 
@@ -135,6 +139,10 @@ void name_and_lay_out(const command_line &line, run_facts *facts) {
     const bool slave_identifiers = line.reading.with_names && line.format == output_format::header;
     facts->layout = lay_out_slaves(facts->list, facts->slaves, slave_identifiers);
     content.slaves = &facts->layout;
+  }
+  if (line.groups) {
+    facts->groups = group_slaves(facts->list, facts->layout);
+    content.groups = &facts->groups;
   }
 }
 

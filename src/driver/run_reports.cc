@@ -253,6 +253,21 @@ void warn_origin(const variable_list &list, run_messages *messages) {
           static_cast<long>(default_bitoffs_origin));
 }
 
+// Sets of alike slaves whose member names do not each give an identifier of
+// their own: they make no group.
+void warn_unnamed_groups(const slave_groups &groups, const slave_list &slaves, run_messages *messages) {
+  for (const unnamed_group &unnamed : groups.unnamed) {
+    const std::string first = slave_named(slaves, unnamed.first_slave);
+    if (unnamed.second.empty())
+      warn_at(messages, 0, 0, "the %lu alike slaves from %s make no group: member %s has no letter or digit for a name",
+              static_cast<unsigned long>(unnamed.slave_count), first.c_str(), shown(unnamed.first).c_str());
+    else
+      warn_at(messages, 0, 0, "the %lu alike slaves from %s make no group: members %s and %s both give the name %s",
+              static_cast<unsigned long>(unnamed.slave_count), first.c_str(), shown(unnamed.first).c_str(),
+              shown(unnamed.second).c_str(), unnamed.identifier.c_str());
+  }
+}
+
 }  // namespace
 
 void report_list(const variable_list &list, const header_content &content, run_messages *messages) {
@@ -261,6 +276,7 @@ void report_list(const variable_list &list, const header_content &content, run_m
   if (content.slaves != nullptr) warn_ranges_left_out(*content.slaves->slaves, messages);
   if (content.names != nullptr) warn_unnamed(list, *content.names, messages);
   if (content.slaves != nullptr) report_slaves(list, *content.slaves, messages);
+  if (content.groups != nullptr) warn_unnamed_groups(*content.groups, *content.slaves->slaves, messages);
   warn_origin(list, messages);
 }
 

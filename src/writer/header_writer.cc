@@ -3,6 +3,7 @@
 #include "model/stdio_file.h"
 #include "writer/access_section.h"
 #include "writer/c_literal.h"
+#include "writer/groups_section.h"
 #include "writer/names_section.h"
 #include "writer/slaves_section.h"
 
@@ -135,6 +136,9 @@ int write_header(FILE *file, const variable_list &list, const header_content &co
   }
   if (content.slaves != nullptr) {
     if (int error = write_slaves_section(file, list, *content.slaves, naming)) return error;
+    if (content.groups != nullptr) {
+      if (int error = write_groups_section(file, list, *content.slaves, *content.groups, naming)) return error;
+    }
   }
   return write_all(file, header_epilogue, sizeof header_epilogue - 1);
 }

@@ -9,6 +9,7 @@
 #include "model/variable_list.h"
 #include "writer/header_naming.h"
 #include "writer/name_identifiers.h"
+#include "writer/slave_groups.h"
 #include "writer/slave_layout.h"
 
 // What a header holds besides the groups, and how it names things.
@@ -16,6 +17,7 @@ struct header_content {
   const name_identifiers *names = nullptr;  // the names section (--names)
   bool access = false;                      // the access section (--access); needs names
   const slave_layout *slaves = nullptr;     // the slaves section (--slaves)
+  const slave_groups *groups = nullptr;     // the groups section (--groups); needs access and slaves
   header_naming naming;                     // --prefix
   // --self-contained: no ECAT_OFF_LEN objects, so nothing for the including
   // code to define first and nothing unused to warn of; the guard is the

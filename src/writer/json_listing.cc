@@ -100,6 +100,44 @@ void put_slave(json_output *json, size_t number, const configured_slave &slave) 
   json->out.add("}");
 }
 
+void put_member(json_output *json, const slave_member &member) {
+  json->out.add("{\"direction\":\"", direction_name(member.kind), "\"");
+  json->key("name");
+  json->text(member.name);
+  json->key("identifier");
+  json->text(member.identifier);
+  json->key("slave_bit_offset");
+  json->number(member.offset);
+  json->key("bit_length");
+  member.has_bit_length ? json->number(member.bit_length) : json->null();
+  json->key("data_type");
+  member.has_data_type ? json->text(member.data_type) : json->null();
+  json->key("c_type");
+  // The access functions' type: 1 to 64 bits only.
+  if (member.has_bit_length && member.bit_length >= 1 && member.bit_length <= 64)
+    json->text(access_type_of(member.data_type, member.has_data_type, member.bit_length).c_type);
+  else
+    json->null();
+  json->out.add("}");
+}
+
+void put_group(json_output *json, size_t index, const slave_group &group, const slave_list &slaves) {
+  json->out.add("{\"index\":", static_cast<int64_t>(index));
+  json->key("identifier");
+  json->text(group.identifier);
+  json->key("name");
+  json->text(slaves.slaves[group.slaves.front()].name);
+  json->key("slaves");
+  for (size_t i = 0; i < group.slaves.size(); ++i) json->out.add(i == 0 ? "[" : ",", static_cast<int64_t>(group.slaves[i]));
+  json->out.add("]");
+  json->key("members");
+  for (size_t m = 0; m < group.members.size(); ++m) {
+    json->out.add(m == 0 ? "[" : ",");
+    put_member(json, group.members[m]);
+  }
+  json->out.add(group.members.empty() ? "[]}" : "]}");
+}
+
 // An array of the top object, one element per line.
 struct line_array {
   section_output *out;
@@ -123,7 +161,9 @@ int write_json_listing(FILE *file, const listing &facts) {
   json.run_text(facts.generator);
   out.add(",\n  \"configuration\": ");
   json.run_text(facts.configuration);
-  out.add(",\n  \"bitoffs_origin\": ", int64_t{facts.bitoffs_origin}, ",\n");
+  out.add(",\n  \"bitoffs_origin\": ", int64_t{facts.bitoffs_origin}, ",\n  \"image_bytes\": {\"inputs\": ",
+          image_bytes(*facts.list, direction::input), ", \"outputs\": ", image_bytes(*facts.list, direction::output),
+          "},\n");
   for (direction kind : {direction::input, direction::output}) {
     line_array variables(&out, std::string(direction_name(kind)) + "s");
     for_each_listed(facts, kind, [&](const listed_variable &variable) {
@@ -139,6 +179,14 @@ int write_json_listing(FILE *file, const listing &facts) {
     put_slave(&json, k, configured[k]);
   }
   slaves.end(false);
+  if (facts.groups != nullptr) {
+    line_array groups(&out, "groups");
+    for (size_t g = 0; g < facts.groups->groups.size(); ++g) {
+      groups.next();
+      put_group(&json, g, facts.groups->groups[g], *facts.slaves->slaves);
+    }
+    groups.end(false);
+  }
   line_array warnings(&out, "warnings");
   for (const std::string &warning : *facts.warnings) {
     warnings.next();

@@ -12,6 +12,7 @@
 
 #include "model/variable_list.h"
 #include "writer/name_identifiers.h"
+#include "writer/slave_groups.h"
 #include "writer/slave_layout.h"
 
 // What a listing is made of: a list read with names, named, and laid out
@@ -20,6 +21,7 @@ struct listing {
   const variable_list *list = nullptr;
   const name_identifiers *names = nullptr;
   const slave_layout *slaves = nullptr;
+  const slave_groups *groups = nullptr;  // with --groups only
   std::string_view generator;      // "pidefgen" and the version
   std::string_view configuration;  // the configuration's path as given
   int32_t bitoffs_origin = 0;

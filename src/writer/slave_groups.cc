@@ -67,16 +67,16 @@ std::string likeness_key(const variable_list &list, const slave_layout &layout, 
 }
 
 // The members of a set of alike slaves, from its first slave.
-std::vector<group_member> members_of_group(const variable_list &list, const slave_layout &layout,
+std::vector<slave_member> members_of_group(const variable_list &list, const slave_layout &layout,
                                            const std::vector<size_t> &slaves,
                                            const std::vector<std::vector<size_t>> &members) {
-  std::vector<group_member> group;
+  std::vector<slave_member> group;
   const std::vector<size_t> &first = members[slaves.front()];
   for (size_t m = 0; m < first.size(); ++m) {
     const size_t i = first[m];
     const process_variable &variable = list.variables[i];
     const name_entry &entry = list.names[i];
-    group_member member{variable.kind, {}, {}, entry.has_data_type, entry.data_type(), variable.has_bit_length,
+    slave_member member{variable.kind, {}, {}, entry.has_data_type, entry.data_type(), variable.has_bit_length,
                         variable.bit_length, layout.places[i].range, layout.places[i].offset, {}};
     member_name(entry.name(), layout.slaves->slaves[slaves.front()].name, &member.name);
     make_identifier(member.name, &member.identifier);
@@ -88,9 +88,9 @@ std::vector<group_member> members_of_group(const variable_list &list, const slav
 
 // A set whose member names do not each give an identifier of their own:
 // the first such name, and the one before it that gives the same.
-bool lacks_identifiers(const std::vector<group_member> &members, unnamed_group *unnamed) {
+bool lacks_identifiers(const std::vector<slave_member> &members, unnamed_group *unnamed) {
   std::unordered_map<std::string_view, std::string_view> taken;
-  for (const group_member &member : members) {
+  for (const slave_member &member : members) {
     if (member.identifier.empty()) {
       *unnamed = unnamed_group{0, 0, member.name, {}, {}};
       return true;

@@ -17,7 +17,7 @@
 // A slave's members are the listed variables that lie in its ranges,
 // inputs then outputs, each in list order. A member's name is the
 // variable's whole name less the slave's Name and the '.' after it.
-struct group_member {
+struct slave_member {
   direction kind;
   std::string_view name;        // from the start of the slave
   std::string identifier;       // of the name, by the rules for variables
@@ -33,7 +33,7 @@ struct group_member {
 struct slave_group {
   std::string identifier;    // G in ECAT_GROUP_<G>_...
   std::vector<size_t> slaves;  // k of each, in document order
-  std::vector<group_member> members;
+  std::vector<slave_member> members;
 };
 
 // A set of alike slaves that makes no group, because a member name gives

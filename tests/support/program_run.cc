@@ -134,6 +134,8 @@ const char help_options_text[] =
     "  --strict               fail on every warning, and replace the header whole or not at all\n"
     "  --prefix=NAME          NAME instead of ECAT and ecat in the header's names, and the guard\n"
     "                         NAME_PROCESS_IMAGE_H, so that two headers go into one program\n"
+    "  --groups               also every set of alike slaves as an array, with functions over\n"
+    "                         slave i of the set (implies --slaves, and --access for a header)\n"
     "  --self-contained       a header for new projects: no ECAT_OFF_LEN objects, nothing to\n"
     "                         define before it, no warning to silence, and the guard\n"
     "                         ECAT_PROCESS_IMAGE_H\n"

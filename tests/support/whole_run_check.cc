@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "reader/config_reader.h"
 #include "writer/csv_listing.h"
+#include "writer/groups_section.h"
 #include "writer/header_writer.h"
 #include "writer/json_listing.h"
 #include "writer/listing.h"
@@ -302,6 +304,44 @@ std::string check_listings(const variable_list &list, const slave_layout &layout
   return "";
 }
 
+// Every member of every group lies in slave i of its group at the member's
+// place, under the slave's name and the member's; the identifiers are
+// those of a group; and the section and a JSON with the groups are written.
+std::string check_groups(const variable_list &list, const slave_layout &layout) {
+  const slave_groups groups = group_slaves(list, layout);
+  std::set<std::string> identifiers;
+  for (const slave_group &group : groups.groups) {
+    if (group.slaves.size() < 2 || !identifiers.insert(group.identifier).second) return "a group of one, or named twice";
+    std::set<std::string> members;
+    for (const slave_member &member : group.members) {
+      if (member.identifier.empty() || !members.insert(member.identifier).second) return "a member without a name of its own";
+      for (size_t i = 0; i < group.slaves.size(); ++i) {
+        const size_t v = member.variables[i];
+        const variable_place &place = layout.places[v];
+        const std::string name = layout.slaves->slaves[group.slaves[i]].name + "." + std::string(member.name);
+        if (list.variables[v].kind != member.kind || place.slave != static_cast<int32_t>(group.slaves[i]) ||
+            place.range != member.range || place.offset != member.offset || list.names[v].name() != name)
+          return "a member lies elsewhere in slave " + std::to_string(i) + " of group " + group.identifier;
+      }
+    }
+  }
+  const name_identifiers names = name_variables(list);
+  std::string section, json;
+  if (!written(&section, [&](FILE *file) { return write_groups_section(file, list, layout, groups, {}); }))
+    return "writing the groups section to memory failed";
+  if (holds_raw_bidirectional_control(section)) return "a bidirectional control stands raw in the groups section";
+  const std::vector<std::string> warnings;
+  listing facts;
+  facts.list = &list;
+  facts.names = &names;
+  facts.slaves = &layout;
+  facts.groups = &groups;
+  facts.warnings = &warnings;
+  if (!written(&json, [&](FILE *file) { return write_json_listing(file, facts); })) return "writing the JSON failed";
+  if (well_formed_utf8(json) != json) return "the JSON of the groups is not well-formed UTF-8";
+  return "";
+}
+
 // The slaves read whole and in pieces agree, reading them leaves the
 // variables as they are, and their section is written.
 std::string check_slaves(const char *text, size_t size, size_t piece, const read_options &options,
@@ -319,7 +359,9 @@ std::string check_slaves(const char *text, size_t size, size_t piece, const read
   std::string section;
   if (!written(&section, [&](FILE *file) { return write_slaves_section(file, whole, layout); }))
     return "writing the slaves section to memory failed";
-  return options.with_names ? check_listings(whole, layout) : "";
+  if (!options.with_names) return "";
+  const std::string failure = check_listings(whole, layout);
+  return failure.empty() ? check_groups(whole, layout) : failure;
 }
 
 // The path messages of a read, as runs of one kind.
