@@ -12,38 +12,25 @@
 #include "network_access.h"
 
 /* What the master found on the bus, in bus order: the vendor id, product
- * code and revision that it read from each slave. A real program takes
- * them from its master; these stand for a bus with a newer drive. */
-static const struct {
-  uint32_t vendor_id, product_code, revision;
-} found[] = {{0x00000000u, 0x00010000u, 1u}, {0x00000000u, 0x00020000u, 3u}, {0x00000000u, 0x00030000u, 4u}};
+ * code and revision that it read from each slave, three numbers a slave. A
+ * real program takes them from its master; these stand for a bus with a
+ * newer drive. */
+static const uint32_t found[] = {0x00000000u, 0x00010000u, 1u, 0x00000000u, 0x00020000u, 3u,
+                                 0x00000000u, 0x00030000u, 4u};
 
-#define SLAVE_NAME(k, name, position, station, vendor_id, product_code, revision, serial, present) name,
-static const char *const slave_names[] = {ECAT_SLAVES(SLAVE_NAME)};
+/* Prints one problem that ecat_bus_check() found. */
+static void report(void *context, long k, unsigned long position, unsigned differ) {
+  (void)context;
+  printf("position %lu (%s): %s%s%s%s\n", position, k < 0 ? "not configured" : ecat_slave_name(k),
+         (differ & ECAT_SLAVE_MISSING) ? "missing " : "", (differ & ECAT_SLAVE_HAS_VENDOR_ID) ? "vendor id " : "",
+         (differ & ECAT_SLAVE_HAS_PRODUCT_CODE) ? "product code " : "",
+         (differ & ECAT_SLAVE_HAS_REVISION) ? "revision differs" : "");
+}
 
-/* Compares each slave found with the configured slave at its position, a
- * newer revision being fine; prints every mismatch, and returns their
- * number. */
-static int check_bus(void) {
-  const long count = (long)(sizeof found / sizeof found[0]);
-  long position;
-  int mismatches = 0;
-  if (count != ECAT_SLAVE_COUNT) {
-    printf("%ld slaves found, %d configured\n", count, ECAT_SLAVE_COUNT);
-    ++mismatches;
-  }
-  for (position = 0; position < count; ++position) {
-    const long k = ecat_slave_at_position((unsigned long)position);
-    const unsigned differ = ecat_slave_check(k, found[position].vendor_id, found[position].product_code,
-                                             found[position].revision, ECAT_REVISION_AT_LEAST);
-    if (differ == 0u) continue;
-    printf("position %ld (%s): %s%s%s differ\n", position, k < 0 ? "not configured" : slave_names[k],
-           (differ & ECAT_SLAVE_HAS_VENDOR_ID) ? "vendor id " : "",
-           (differ & ECAT_SLAVE_HAS_PRODUCT_CODE) ? "product code " : "",
-           (differ & ECAT_SLAVE_HAS_REVISION) ? "revision " : "");
-    ++mismatches;
-  }
-  return mismatches;
+/* Compares the whole bus with the configuration, a newer revision being
+ * fine, and returns the number of problems, each printed. */
+static unsigned long check_bus(void) {
+  return ecat_bus_check(found, sizeof found / sizeof found[0] / 3u, ECAT_REVISION_AT_LEAST, report, NULL);
 }
 
 static void cycle(const unsigned char *inputs, unsigned char *outputs) {
@@ -57,7 +44,7 @@ static void cycle(const unsigned char *inputs, unsigned char *outputs) {
 
 int main(void) {
   unsigned char inputs[ECAT_IN_IMAGE_BYTES], outputs[ECAT_OUT_IMAGE_BYTES];
-  if (check_bus() != 0) return 1;
+  if (check_bus() != 0u) return 1;
   printf("%d slaves as configured\n", ECAT_SLAVE_COUNT);
   memset(inputs, 0, sizeof inputs);
   memset(outputs, 0, sizeof outputs);
