@@ -180,7 +180,7 @@ int write_access_section(FILE *file, const variable_list &list, const name_ident
     const name_entry &entry = list.names[i];
     const access_type type = access_type_of(entry.data_type(), entry.has_data_type, variable.bit_length);
     const value_function value{naming.lower, variable.kind == direction::input ? "_in_" : "_out_", identifier,
-                               image, {}, {}, {}, variable.bit_offset,
+                               image, {}, {}, {}, {}, variable.bit_offset,
                                variable.bit_offset % 8 == 0 && variable.bit_length == type.width};
     add_value_functions(&out, type, variable.bit_length, value, pi);
   }

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "writer/name_identifiers.h"
 #include "writer/section_output.h"
@@ -87,9 +88,32 @@ void add_group_macros(section_output *out, int64_t g, const slave_group &group, 
 }
 
 // The name of the table of where a group's slaves' range of a direction
-// starts in the image, one bit offset per slave.
+// starts in the image, one offset per slave.
 std::string starts_table(const std::string &pi, const slave_group &group, direction kind, int32_t range) {
   return pi + "_" + group.identifier + (kind == direction::input ? "_in" : "_out") + std::to_string(range);
+}
+
+// Where each slave's range of a direction starts, in bits.
+std::vector<int32_t> range_starts(const slave_layout &layout, const slave_group &group, direction kind,
+                                  int32_t range) {
+  std::vector<int32_t> starts;
+  for (size_t k : group.slaves) {
+    int32_t number = 0;
+    for (const slave_range &slave_range : layout.slaves->slaves[k].ranges) {
+      if (slave_range.kind != kind || number++ != range) continue;
+      starts.push_back(slave_range.bit_offset);
+      break;
+    }
+  }
+  return starts;
+}
+
+// Whether every start is on a byte: the table then gives bytes, which a
+// load adds as they are.
+bool in_bytes(const std::vector<int32_t> &starts) {
+  for (int32_t start : starts)
+    if (start % 8 != 0) return false;
+  return true;
 }
 
 // The tables of the ranges that members with functions lie in.
@@ -102,24 +126,21 @@ void add_range_tables(section_output *out, const slave_layout &layout, const sla
       written |= has_functions(group.members[earlier]) && group.members[earlier].kind == member.kind &&
                  group.members[earlier].range == member.range;
     if (!has_functions(member) || written) continue;
-    out->add("static inline const uint32_t *", starts_table(pi, group, member.kind, member.range), "(void) {\n",
+    const std::vector<int32_t> starts = range_starts(layout, group, member.kind, member.range);
+    const bool bytes = in_bytes(starts);
+    out->add("/* Where each slave's range starts, in ", bytes ? "bytes" : "bits", ". */\n",
+             "static inline const uint32_t *", starts_table(pi, group, member.kind, member.range), "(void) {\n",
              "  static const uint32_t ", pi, "_rows[] = {");
-    for (size_t i = 0; i < group.slaves.size(); ++i) {
-      int32_t number = 0;
-      for (const slave_range &range : layout.slaves->slaves[group.slaves[i]].ranges) {
-        if (range.kind != member.kind || number++ != member.range) continue;
-        out->add(i == 0 ? "" : ", ", int64_t{range.bit_offset}, "u");
-        break;
-      }
-    }
+    for (size_t i = 0; i < starts.size(); ++i) out->add(i == 0 ? "" : ", ", int64_t{starts[i] / (bytes ? 8 : 1)}, "u");
     out->add("};\n  return ", pi, "_rows;\n}\n");
   }
 }
 
 // The functions of one member: over slave i of the group, and over one
 // slave's own data.
-void add_member_functions(section_output *out, const variable_list &list, const slave_group &group,
-                          const slave_member &member, const header_naming &naming, const std::string &pi) {
+void add_member_functions(section_output *out, const variable_list &list, const slave_layout &layout,
+                          const slave_group &group, const slave_member &member, const header_naming &naming,
+                          const std::string &pi) {
   const access_type type = type_of(member);
   const int32_t bits = member.bit_length;
   bool aligned = bits == type.width;
@@ -128,14 +149,16 @@ void add_member_functions(section_output *out, const variable_list &list, const 
   const std::string stem = naming.lower + "_" + group.identifier;
   const std::string image = pi + "_image", index = pi + "_i", slave_data = pi + "_slave_data";
   const std::string count = std::to_string(group.slaves.size()) + "u";
-  const std::string base = starts_table(pi, group, member.kind, member.range) + "()[" + index + "]";
+  const std::string start = starts_table(pi, group, member.kind, member.range) + "()[" + index + "]";
+  const bool bytes = in_bytes(range_starts(layout, group, member.kind, member.range));
+  const std::string bit_base = bytes ? start + " * 8u" : start;
   add_value_functions(out, type, bits,
-                      value_function{stem, input ? "_in_" : "_out_", member.identifier, image, index, count, base,
-                                     member.offset, aligned},
+                      value_function{stem, input ? "_in_" : "_out_", member.identifier, image, index, count, bit_base,
+                                     bytes ? std::string_view(start) : std::string_view(), member.offset, aligned},
                       pi);
   add_value_functions(out, type, bits,
                       value_function{stem, input ? "_slave_in_" : "_slave_out_", member.identifier, slave_data, {}, {},
-                                     {}, member.offset, member.offset % 8 == 0 && bits == type.width},
+                                     {}, {}, member.offset, member.offset % 8 == 0 && bits == type.width},
                       pi);
 }
 
@@ -152,7 +175,7 @@ int write_groups_section(FILE *file, const variable_list &list, const slave_layo
     add_group_macros(&out, static_cast<int64_t>(g), group, naming.upper);
     add_range_tables(&out, layout, group, pi);
     for (const slave_member &member : group.members)
-      if (has_functions(member)) add_member_functions(&out, list, group, member, naming, pi);
+      if (has_functions(member)) add_member_functions(&out, list, layout, group, member, naming, pi);
   }
   out.add("\n");
   out.flush();

@@ -6,6 +6,7 @@ namespace {
 // bytes.
 void add_byte_offset(section_output *out, const value_function &value) {
   if (value.bit_base.empty()) out->add(value.offset / 8);
+  else if (!value.byte_base.empty()) out->add(value.byte_base, " + ", value.offset / 8, "u");
   else out->add("(", value.bit_base, " + ", value.offset, "u) / 8u");
 }
 

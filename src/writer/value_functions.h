@@ -20,6 +20,9 @@ struct value_function {
   std::string_view index;       // a second parameter, the slave's number in its group; empty for none
   std::string_view count;       // what index must stay below; nothing is touched otherwise
   std::string_view bit_base;    // an expression added to offset at run time; empty for none
+  // Where bit_base is a whole number of bytes: the same in bytes, which
+  // the byte path adds as it is; empty otherwise.
+  std::string_view byte_base;
   int64_t offset;               // the value's first bit, from the data or from bit_base
   bool whole_bytes;             // it starts on a byte, wherever bit_base lies, and fills its type
 };

@@ -1294,21 +1294,23 @@ extern "C" {
   X(ECAT_SLAVE_OUT, "Outputs_Control_word", "Outputs.Control word", 0, 16, "UINT") \
   X(ECAT_SLAVE_OUT, "Outputs_Target_position", "Outputs.Target position", 16, 32, "DINT") \
   X(ECAT_SLAVE_OUT, "Outputs_Enable", "Outputs.Enable", 48, 1, "BOOL")
+/* Where each slave's range starts, in bytes. */
 static inline const uint32_t *ecat_pi_Drive_in0(void) {
-  static const uint32_t ecat_pi_rows[] = {0u, 64u, 128u};
+  static const uint32_t ecat_pi_rows[] = {0u, 8u, 16u};
   return ecat_pi_rows;
 }
+/* Where each slave's range starts, in bytes. */
 static inline const uint32_t *ecat_pi_Drive_out0(void) {
-  static const uint32_t ecat_pi_rows[] = {0u, 56u, 112u};
+  static const uint32_t ecat_pi_rows[] = {0u, 7u, 14u};
   return ecat_pi_rows;
 }
 static inline uint16_t ecat_Drive_get_in_Inputs_Status_word(const void *ecat_pi_image, size_t ecat_pi_i) {
   if (ecat_pi_i >= 3u) return 0;
-  return ecat_pi_load16((const unsigned char *)ecat_pi_image + (ecat_pi_Drive_in0()[ecat_pi_i] + 0u) / 8u);
+  return ecat_pi_load16((const unsigned char *)ecat_pi_image + ecat_pi_Drive_in0()[ecat_pi_i] + 0u);
 }
 static inline void ecat_Drive_set_in_Inputs_Status_word(void *ecat_pi_image, size_t ecat_pi_i, uint16_t ecat_pi_value) {
   if (ecat_pi_i >= 3u) return;
-  ecat_pi_store16((unsigned char *)ecat_pi_image + (ecat_pi_Drive_in0()[ecat_pi_i] + 0u) / 8u, ecat_pi_value);
+  ecat_pi_store16((unsigned char *)ecat_pi_image + ecat_pi_Drive_in0()[ecat_pi_i] + 0u, ecat_pi_value);
 }
 static inline uint16_t ecat_Drive_get_slave_in_Inputs_Status_word(const void *ecat_pi_slave_data) {
   return ecat_pi_load16((const unsigned char *)ecat_pi_slave_data + 0);
@@ -1318,11 +1320,11 @@ static inline void ecat_Drive_set_slave_in_Inputs_Status_word(void *ecat_pi_slav
 }
 static inline uint8_t ecat_Drive_get_in_Inputs_Ready(const void *ecat_pi_image, size_t ecat_pi_i) {
   if (ecat_pi_i >= 3u) return 0;
-  return (uint8_t)ecat_pi_get((const unsigned char *)ecat_pi_image, ecat_pi_Drive_in0()[ecat_pi_i] + 16u, 1u);
+  return (uint8_t)ecat_pi_get((const unsigned char *)ecat_pi_image, ecat_pi_Drive_in0()[ecat_pi_i] * 8u + 16u, 1u);
 }
 static inline void ecat_Drive_set_in_Inputs_Ready(void *ecat_pi_image, size_t ecat_pi_i, bool ecat_pi_value) {
   if (ecat_pi_i >= 3u) return;
-  ecat_pi_set((unsigned char *)ecat_pi_image, ecat_pi_Drive_in0()[ecat_pi_i] + 16u, 1u, (uint64_t)(ecat_pi_value ? 1u : 0u));
+  ecat_pi_set((unsigned char *)ecat_pi_image, ecat_pi_Drive_in0()[ecat_pi_i] * 8u + 16u, 1u, (uint64_t)(ecat_pi_value ? 1u : 0u));
 }
 static inline uint8_t ecat_Drive_get_slave_in_Inputs_Ready(const void *ecat_pi_slave_data) {
   return (uint8_t)ecat_pi_get((const unsigned char *)ecat_pi_slave_data, 16u, 1u);
@@ -1332,11 +1334,11 @@ static inline void ecat_Drive_set_slave_in_Inputs_Ready(void *ecat_pi_slave_data
 }
 static inline uint8_t ecat_Drive_get_in_Inputs_Fault(const void *ecat_pi_image, size_t ecat_pi_i) {
   if (ecat_pi_i >= 3u) return 0;
-  return (uint8_t)ecat_pi_get((const unsigned char *)ecat_pi_image, ecat_pi_Drive_in0()[ecat_pi_i] + 17u, 1u);
+  return (uint8_t)ecat_pi_get((const unsigned char *)ecat_pi_image, ecat_pi_Drive_in0()[ecat_pi_i] * 8u + 17u, 1u);
 }
 static inline void ecat_Drive_set_in_Inputs_Fault(void *ecat_pi_image, size_t ecat_pi_i, bool ecat_pi_value) {
   if (ecat_pi_i >= 3u) return;
-  ecat_pi_set((unsigned char *)ecat_pi_image, ecat_pi_Drive_in0()[ecat_pi_i] + 17u, 1u, (uint64_t)(ecat_pi_value ? 1u : 0u));
+  ecat_pi_set((unsigned char *)ecat_pi_image, ecat_pi_Drive_in0()[ecat_pi_i] * 8u + 17u, 1u, (uint64_t)(ecat_pi_value ? 1u : 0u));
 }
 static inline uint8_t ecat_Drive_get_slave_in_Inputs_Fault(const void *ecat_pi_slave_data) {
   return (uint8_t)ecat_pi_get((const unsigned char *)ecat_pi_slave_data, 17u, 1u);
@@ -1346,7 +1348,7 @@ static inline void ecat_Drive_set_slave_in_Inputs_Fault(void *ecat_pi_slave_data
 }
 static inline int8_t ecat_Drive_get_in_Inputs_Mode(const void *ecat_pi_image, size_t ecat_pi_i) {
   if (ecat_pi_i >= 3u) return 0;
-  const uint8_t ecat_pi_raw = (uint8_t)ecat_pi_get((const unsigned char *)ecat_pi_image, ecat_pi_Drive_in0()[ecat_pi_i] + 18u, 8u);
+  const uint8_t ecat_pi_raw = (uint8_t)ecat_pi_get((const unsigned char *)ecat_pi_image, ecat_pi_Drive_in0()[ecat_pi_i] * 8u + 18u, 8u);
   int8_t ecat_pi_value;
   memcpy(&ecat_pi_value, &ecat_pi_raw, sizeof ecat_pi_value);
   return ecat_pi_value;
@@ -1355,7 +1357,7 @@ static inline void ecat_Drive_set_in_Inputs_Mode(void *ecat_pi_image, size_t eca
   if (ecat_pi_i >= 3u) return;
   uint8_t ecat_pi_raw;
   memcpy(&ecat_pi_raw, &ecat_pi_value, sizeof ecat_pi_raw);
-  ecat_pi_set((unsigned char *)ecat_pi_image, ecat_pi_Drive_in0()[ecat_pi_i] + 18u, 8u, (uint64_t)ecat_pi_raw);
+  ecat_pi_set((unsigned char *)ecat_pi_image, ecat_pi_Drive_in0()[ecat_pi_i] * 8u + 18u, 8u, (uint64_t)ecat_pi_raw);
 }
 static inline int8_t ecat_Drive_get_slave_in_Inputs_Mode(const void *ecat_pi_slave_data) {
   const uint8_t ecat_pi_raw = (uint8_t)ecat_pi_get((const unsigned char *)ecat_pi_slave_data, 18u, 8u);
@@ -1370,7 +1372,7 @@ static inline void ecat_Drive_set_slave_in_Inputs_Mode(void *ecat_pi_slave_data,
 }
 static inline int32_t ecat_Drive_get_in_Inputs_Position(const void *ecat_pi_image, size_t ecat_pi_i) {
   if (ecat_pi_i >= 3u) return 0;
-  const uint32_t ecat_pi_raw = ecat_pi_load32((const unsigned char *)ecat_pi_image + (ecat_pi_Drive_in0()[ecat_pi_i] + 32u) / 8u);
+  const uint32_t ecat_pi_raw = ecat_pi_load32((const unsigned char *)ecat_pi_image + ecat_pi_Drive_in0()[ecat_pi_i] + 4u);
   int32_t ecat_pi_value;
   memcpy(&ecat_pi_value, &ecat_pi_raw, sizeof ecat_pi_value);
   return ecat_pi_value;
@@ -1379,7 +1381,7 @@ static inline void ecat_Drive_set_in_Inputs_Position(void *ecat_pi_image, size_t
   if (ecat_pi_i >= 3u) return;
   uint32_t ecat_pi_raw;
   memcpy(&ecat_pi_raw, &ecat_pi_value, sizeof ecat_pi_raw);
-  ecat_pi_store32((unsigned char *)ecat_pi_image + (ecat_pi_Drive_in0()[ecat_pi_i] + 32u) / 8u, ecat_pi_raw);
+  ecat_pi_store32((unsigned char *)ecat_pi_image + ecat_pi_Drive_in0()[ecat_pi_i] + 4u, ecat_pi_raw);
 }
 static inline int32_t ecat_Drive_get_slave_in_Inputs_Position(const void *ecat_pi_slave_data) {
   const uint32_t ecat_pi_raw = ecat_pi_load32((const unsigned char *)ecat_pi_slave_data + 4);
@@ -1394,11 +1396,11 @@ static inline void ecat_Drive_set_slave_in_Inputs_Position(void *ecat_pi_slave_d
 }
 static inline uint16_t ecat_Drive_get_out_Outputs_Control_word(const void *ecat_pi_image, size_t ecat_pi_i) {
   if (ecat_pi_i >= 3u) return 0;
-  return ecat_pi_load16((const unsigned char *)ecat_pi_image + (ecat_pi_Drive_out0()[ecat_pi_i] + 0u) / 8u);
+  return ecat_pi_load16((const unsigned char *)ecat_pi_image + ecat_pi_Drive_out0()[ecat_pi_i] + 0u);
 }
 static inline void ecat_Drive_set_out_Outputs_Control_word(void *ecat_pi_image, size_t ecat_pi_i, uint16_t ecat_pi_value) {
   if (ecat_pi_i >= 3u) return;
-  ecat_pi_store16((unsigned char *)ecat_pi_image + (ecat_pi_Drive_out0()[ecat_pi_i] + 0u) / 8u, ecat_pi_value);
+  ecat_pi_store16((unsigned char *)ecat_pi_image + ecat_pi_Drive_out0()[ecat_pi_i] + 0u, ecat_pi_value);
 }
 static inline uint16_t ecat_Drive_get_slave_out_Outputs_Control_word(const void *ecat_pi_slave_data) {
   return ecat_pi_load16((const unsigned char *)ecat_pi_slave_data + 0);
@@ -1408,7 +1410,7 @@ static inline void ecat_Drive_set_slave_out_Outputs_Control_word(void *ecat_pi_s
 }
 static inline int32_t ecat_Drive_get_out_Outputs_Target_position(const void *ecat_pi_image, size_t ecat_pi_i) {
   if (ecat_pi_i >= 3u) return 0;
-  const uint32_t ecat_pi_raw = ecat_pi_load32((const unsigned char *)ecat_pi_image + (ecat_pi_Drive_out0()[ecat_pi_i] + 16u) / 8u);
+  const uint32_t ecat_pi_raw = ecat_pi_load32((const unsigned char *)ecat_pi_image + ecat_pi_Drive_out0()[ecat_pi_i] + 2u);
   int32_t ecat_pi_value;
   memcpy(&ecat_pi_value, &ecat_pi_raw, sizeof ecat_pi_value);
   return ecat_pi_value;
@@ -1417,7 +1419,7 @@ static inline void ecat_Drive_set_out_Outputs_Target_position(void *ecat_pi_imag
   if (ecat_pi_i >= 3u) return;
   uint32_t ecat_pi_raw;
   memcpy(&ecat_pi_raw, &ecat_pi_value, sizeof ecat_pi_raw);
-  ecat_pi_store32((unsigned char *)ecat_pi_image + (ecat_pi_Drive_out0()[ecat_pi_i] + 16u) / 8u, ecat_pi_raw);
+  ecat_pi_store32((unsigned char *)ecat_pi_image + ecat_pi_Drive_out0()[ecat_pi_i] + 2u, ecat_pi_raw);
 }
 static inline int32_t ecat_Drive_get_slave_out_Outputs_Target_position(const void *ecat_pi_slave_data) {
   const uint32_t ecat_pi_raw = ecat_pi_load32((const unsigned char *)ecat_pi_slave_data + 2);
@@ -1432,11 +1434,11 @@ static inline void ecat_Drive_set_slave_out_Outputs_Target_position(void *ecat_p
 }
 static inline uint8_t ecat_Drive_get_out_Outputs_Enable(const void *ecat_pi_image, size_t ecat_pi_i) {
   if (ecat_pi_i >= 3u) return 0;
-  return (uint8_t)ecat_pi_get((const unsigned char *)ecat_pi_image, ecat_pi_Drive_out0()[ecat_pi_i] + 48u, 1u);
+  return (uint8_t)ecat_pi_get((const unsigned char *)ecat_pi_image, ecat_pi_Drive_out0()[ecat_pi_i] * 8u + 48u, 1u);
 }
 static inline void ecat_Drive_set_out_Outputs_Enable(void *ecat_pi_image, size_t ecat_pi_i, bool ecat_pi_value) {
   if (ecat_pi_i >= 3u) return;
-  ecat_pi_set((unsigned char *)ecat_pi_image, ecat_pi_Drive_out0()[ecat_pi_i] + 48u, 1u, (uint64_t)(ecat_pi_value ? 1u : 0u));
+  ecat_pi_set((unsigned char *)ecat_pi_image, ecat_pi_Drive_out0()[ecat_pi_i] * 8u + 48u, 1u, (uint64_t)(ecat_pi_value ? 1u : 0u));
 }
 static inline uint8_t ecat_Drive_get_slave_out_Outputs_Enable(const void *ecat_pi_slave_data) {
   return (uint8_t)ecat_pi_get((const unsigned char *)ecat_pi_slave_data, 48u, 1u);
@@ -1456,17 +1458,18 @@ static inline void ecat_Drive_set_slave_out_Outputs_Enable(void *ecat_pi_slave_d
 /*X(direction, identifier, name, slave_bit_offset, bit_length, type)*/
 #define ECAT_GROUP_group1_MEMBERS(X) \
   X(ECAT_SLAVE_IN, "Feedback", "Feedback", 0, 1, "BOOL")
+/* Where each slave's range starts, in bytes. */
 static inline const uint32_t *ecat_pi_group1_in0(void) {
-  static const uint32_t ecat_pi_rows[] = {264u, 272u};
+  static const uint32_t ecat_pi_rows[] = {33u, 34u};
   return ecat_pi_rows;
 }
 static inline uint8_t ecat_group1_get_in_Feedback(const void *ecat_pi_image, size_t ecat_pi_i) {
   if (ecat_pi_i >= 2u) return 0;
-  return (uint8_t)ecat_pi_get((const unsigned char *)ecat_pi_image, ecat_pi_group1_in0()[ecat_pi_i] + 0u, 1u);
+  return (uint8_t)ecat_pi_get((const unsigned char *)ecat_pi_image, ecat_pi_group1_in0()[ecat_pi_i] * 8u + 0u, 1u);
 }
 static inline void ecat_group1_set_in_Feedback(void *ecat_pi_image, size_t ecat_pi_i, bool ecat_pi_value) {
   if (ecat_pi_i >= 2u) return;
-  ecat_pi_set((unsigned char *)ecat_pi_image, ecat_pi_group1_in0()[ecat_pi_i] + 0u, 1u, (uint64_t)(ecat_pi_value ? 1u : 0u));
+  ecat_pi_set((unsigned char *)ecat_pi_image, ecat_pi_group1_in0()[ecat_pi_i] * 8u + 0u, 1u, (uint64_t)(ecat_pi_value ? 1u : 0u));
 }
 static inline uint8_t ecat_group1_get_slave_in_Feedback(const void *ecat_pi_slave_data) {
   return (uint8_t)ecat_pi_get((const unsigned char *)ecat_pi_slave_data, 0u, 1u);
@@ -1486,17 +1489,18 @@ static inline void ecat_group1_set_slave_in_Feedback(void *ecat_pi_slave_data, b
 /*X(direction, identifier, name, slave_bit_offset, bit_length, type)*/
 #define ECAT_GROUP_group2_MEMBERS(X) \
   X(ECAT_SLAVE_IN, "Feedback", "Feedback", 0, 1, "BOOL")
+/* Where each slave's range starts, in bytes. */
 static inline const uint32_t *ecat_pi_group2_in0(void) {
-  static const uint32_t ecat_pi_rows[] = {280u, 288u};
+  static const uint32_t ecat_pi_rows[] = {35u, 36u};
   return ecat_pi_rows;
 }
 static inline uint8_t ecat_group2_get_in_Feedback(const void *ecat_pi_image, size_t ecat_pi_i) {
   if (ecat_pi_i >= 2u) return 0;
-  return (uint8_t)ecat_pi_get((const unsigned char *)ecat_pi_image, ecat_pi_group2_in0()[ecat_pi_i] + 0u, 1u);
+  return (uint8_t)ecat_pi_get((const unsigned char *)ecat_pi_image, ecat_pi_group2_in0()[ecat_pi_i] * 8u + 0u, 1u);
 }
 static inline void ecat_group2_set_in_Feedback(void *ecat_pi_image, size_t ecat_pi_i, bool ecat_pi_value) {
   if (ecat_pi_i >= 2u) return;
-  ecat_pi_set((unsigned char *)ecat_pi_image, ecat_pi_group2_in0()[ecat_pi_i] + 0u, 1u, (uint64_t)(ecat_pi_value ? 1u : 0u));
+  ecat_pi_set((unsigned char *)ecat_pi_image, ecat_pi_group2_in0()[ecat_pi_i] * 8u + 0u, 1u, (uint64_t)(ecat_pi_value ? 1u : 0u));
 }
 static inline uint8_t ecat_group2_get_slave_in_Feedback(const void *ecat_pi_slave_data) {
   return (uint8_t)ecat_pi_get((const unsigned char *)ecat_pi_slave_data, 0u, 1u);
@@ -1524,6 +1528,7 @@ static inline void ecat_group2_set_slave_in_Feedback(void *ecat_pi_slave_data, b
   X(ECAT_SLAVE_IN, "Speed", "Speed", 0, 16, "INT") \
   X(ECAT_SLAVE_IN, "Current", "Current", 16, 16, "INT") \
   X(ECAT_SLAVE_IN, "Brake", "Brake", 32, 1, "BOOL")
+/* Where each slave's range starts, in bits. */
 static inline const uint32_t *ecat_pi_group3_in0(void) {
   static const uint32_t ecat_pi_rows[] = {296u, 331u};
   return ecat_pi_rows;
