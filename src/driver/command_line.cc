@@ -88,6 +88,7 @@ static bool take_flag(const char *arg, command_line *line) {
       {"--strict", &command_line::strict, false, false},
       {"--self-contained", &command_line::self_contained, false, true},
       {"--groups", &command_line::groups, true, false},
+      {"--startup", &command_line::startup, false, false},
   };
   for (const auto &flag : flags) {
     if (std::strcmp(arg, flag.name) != 0) continue;
@@ -160,6 +161,7 @@ command_line parse_command_line(int argc, char **argv) {
     line.reading.with_names = true;
     line.slaves = true;
   }
+  if (line.startup) line.reading.with_startup = line.slaves = true;
   // A group's functions are those of --access, over the slaves' ranges.
   if (line.groups) {
     line.slaves = true;

@@ -32,6 +32,9 @@ struct command_line {
   bool slaves = false;   // --slaves: the slaves' identities and ranges
   bool self_contained = false;  // --self-contained: no objects, nothing to define first, a guard of its own
   bool groups = false;   // --groups: alike slaves as arrays; implies --slaves, and --access for a header
+  // --startup: each slave's sync managers, PDOs, CoE start-up commands and
+  // clocks (reading.with_startup); implies --slaves.
+  bool startup = false;
   output_format format = output_format::header;  // --format; json and csv read the names and the slaves
   const char *header_option = nullptr;  // the first option that shapes only a header, which json and csv refuse
   std::string error;  // the line for unknown and invalid, without "pidefgen: "

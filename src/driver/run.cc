@@ -11,6 +11,7 @@
 #include "driver/file_checks.h"
 #include "driver/header_replacement.h"
 #include "driver/run_reports.h"
+#include "driver/startup_reports.h"
 #include "model/slave_list.h"
 #include "model/stdio_file.h"
 #include "model/variable_list.h"
@@ -47,6 +48,9 @@ static const char options_text[] =
     "                         NAME_PROCESS_IMAGE_H, so that two headers go into one program\n"
     "  --groups               also every set of alike slaves as an array, with functions over\n"
     "                         slave i of the set (implies --slaves, and --access for a header)\n"
+    "  --startup              also each slave's sync managers, PDOs, CoE start-up commands and\n"
+    "                         distributed clocks, for a master that reads no configuration\n"
+    "                         (implies --slaves)\n"
     "  --self-contained       a header for new projects: no ECAT_OFF_LEN objects, nothing to\n"
     "                         define before it, no warning to silence, and the guard\n"
     "                         ECAT_PROCESS_IMAGE_H\n"
@@ -99,6 +103,7 @@ int finish_listing(const command_line &line, bool read_whole, const variable_lis
   facts.names = content.names;
   facts.slaves = content.slaves;
   facts.groups = content.groups;
+  facts.startup = content.startup;
   facts.generator = generator;
   facts.configuration = line.config_path;
   facts.bitoffs_origin = line.reading.bitoffs_origin;
@@ -118,6 +123,7 @@ struct run_facts {
   name_identifiers identifiers;
   slave_layout layout;
   slave_groups groups;
+  startup_layout startup;
   header_content content;
 };
 
@@ -143,6 +149,10 @@ void name_and_lay_out(const command_line &line, run_facts *facts) {
   if (line.groups) {
     facts->groups = group_slaves(facts->list, facts->layout);
     content.groups = &facts->groups;
+  }
+  if (line.reading.with_startup) {
+    facts->startup = lay_out_startup(facts->list, facts->layout);
+    content.startup = &facts->startup;
   }
 }
 
@@ -182,6 +192,7 @@ int generate(const command_line &line) {
   const bool read_whole = report_reading(read, &messages);
   report_number_problems(facts.list, &messages);
   report_slave_problems(facts.slaves, &messages);
+  report_startup_problems(facts.slaves, &messages);
   name_and_lay_out(line, &facts);
   return write_output(line, read_whole, facts, &messages);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/startup_reports.h"
 #include "writer/c_literal.h"
 #include "writer/name_identifiers.h"
 #include "writer/slave_layout.h"
@@ -42,6 +43,10 @@ std::string shown(std::string_view text) {
   if (length == text.size()) return c_literal(text);
   std::string literal = c_literal(text.substr(0, length));
   return literal.insert(literal.size() - 1, "...");
+}
+
+std::string slave_named(const slave_list &slaves, size_t k) {
+  return "slave " + std::to_string(k) + " " + shown(slaves.slaves[k].name);
 }
 
 namespace {
@@ -156,10 +161,6 @@ void warn_left_out(int count, const char *kind, run_messages *messages) {
           count == 1 ? "" : "s", static_cast<long>(origin), origin_hint(origin));
 }
 
-// A slave as messages name it: its number and its name.
-std::string slave_named(const slave_list &slaves, size_t k) {
-  return "slave " + std::to_string(k) + " " + shown(slaves.slaves[k].name);
-}
 
 }  // namespace
 
@@ -276,6 +277,7 @@ void report_list(const variable_list &list, const header_content &content, run_m
   if (content.slaves != nullptr) warn_ranges_left_out(*content.slaves->slaves, messages);
   if (content.names != nullptr) warn_unnamed(list, *content.names, messages);
   if (content.slaves != nullptr) report_slaves(list, *content.slaves, messages);
+  if (content.startup != nullptr) report_startup_layout(list, *content.slaves, *content.startup, messages);
   if (content.groups != nullptr) warn_unnamed_groups(*content.groups, *content.slaves->slaves, messages);
   warn_origin(list, messages);
 }

@@ -31,6 +31,9 @@ struct run_messages {
 // a character boundary after about 40 bytes.
 std::string shown(std::string_view text);
 
+// A slave as messages name it: slave, its number and its name as shown().
+std::string slave_named(const slave_list &slaves, size_t k);
+
 // Elements nested deeper than the element path can follow, whose variables
 // are lost: print_path_fault() prints the line of each as the reader meets
 // it, for read_options.path_fault_seen; report_path_notices() counts each

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/slave_startup.h"
 #include "model/variable_list.h"
 
 // The numbers of a slave's Info, in the order of the header's rows; bit i
@@ -60,6 +61,10 @@ struct slave_list {
   size_t slaves_left_out = 0;  // the slaves after the first max_slaves
   int ranges_left_out = 0;  // BitStart below the origin
   std::vector<slave_problem> problems;  // in document order
+  // With --startup only: one per slave, and what was wrong, in document
+  // order; empty otherwise.
+  std::vector<slave_startup> startup;
+  std::vector<startup_problem> startup_problems;
 };
 
 #endif

@@ -30,7 +30,7 @@ void begin_parse(parse_context *context, XML_Parser parser, const read_options &
   clear_path(&context->path);
   clear_fields(&context->fields);
   empty_text(context);
-  begin_slaves(&context->slaves, slaves);
+  begin_slaves(&context->slaves, slaves, options.with_startup);
 }
 
 namespace {
@@ -261,10 +261,25 @@ void handle_character_data(void *user_data, const char *characters, int length) 
       append_element_text(context->text, context->text_length, &context->text_cut, characters, length);
 }
 
+// Sets where in the document the problem that an event of a slave added
+// lies, asked only then: Expat counts the lines from its last answer.
+static void set_place(parse_context *context, slave_event event) {
+  if (event == slave_event::none) return;
+  const text_position at = current_position(*context);
+  slave_list *slaves = context->slaves.slaves;
+  if (event == slave_event::slave_problem) {
+    slaves->problems.back().line = at.line;
+    slaves->problems.back().column = at.column;
+  } else {
+    slaves->startup_problems.back().line = at.line;
+    slaves->startup_problems.back().column = at.column;
+  }
+}
+
 void handle_start_element_with_slaves(void *user_data, const char *name, const char **attributes) {
   auto *context = static_cast<parse_context *>(user_data);
   try {
-    slave_start(&context->slaves, name);
+    set_place(context, slave_start(&context->slaves, name, attributes));
   } catch (const std::bad_alloc &) {
     stop_for_memory(context);
   }
@@ -274,12 +289,7 @@ void handle_start_element_with_slaves(void *user_data, const char *name, const c
 void handle_end_element_with_slaves(void *user_data, const char *name) {
   auto *context = static_cast<parse_context *>(user_data);
   try {
-    if (slave_end(&context->slaves, context->options)) {
-      slave_problem &problem = context->slaves.slaves->problems.back();
-      const text_position at = current_position(*context);
-      problem.line = at.line;
-      problem.column = at.column;
-    }
+    set_place(context, slave_end(&context->slaves, context->options));
   } catch (const std::bad_alloc &) {
     stop_for_memory(context);
   }
@@ -289,6 +299,6 @@ void handle_end_element_with_slaves(void *user_data, const char *name) {
 void handle_character_data_with_slaves(void *user_data, const char *characters, int length) {
   auto *context = static_cast<parse_context *>(user_data);
   // Most texts are the blanks between elements, which no slave field keeps.
-  if (context->slaves.open != slave_element::none) slave_text(&context->slaves, characters, length);
+  if (slave_wants_text(context->slaves)) slave_text(&context->slaves, characters, length);
   handle_character_data(user_data, characters, length);
 }

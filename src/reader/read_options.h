@@ -16,6 +16,9 @@ struct read_options {
   // --names: whether the list keeps the names of each variable, its whole
   // Name and its DataType, for the names section.
   bool with_names = false;
+  // --startup: with the slaves, what a master applies to each on its way to
+  // SAFE-OP.
+  bool with_startup = false;
   // Called at once, in document order, for every element nested deeper
   // than the element path can follow, so that a caller can report each one
   // without the reader keeping them all; may be null.

@@ -51,8 +51,10 @@ static void empty_text(slave_reading *reading) {
   reading->text_cut = false;
 }
 
-void begin_slaves(slave_reading *reading, slave_list *slaves) {
+void begin_slaves(slave_reading *reading, slave_list *slaves, bool with_startup) {
   reading->slaves = slaves;
+  reading->with_startup = with_startup;
+  begin_startup(&reading->startup, slaves);
   reading->depth = 0;
   reading->in_root = reading->in_config = false;
   reading->slave_depth = 0;
@@ -198,12 +200,14 @@ void end_range(slave_reading *reading, const read_options &options) {
 
 }  // namespace
 
-void slave_start(slave_reading *reading, const char *name) {
+slave_event slave_start(slave_reading *reading, const char *name, const char **attributes) {
   empty_text(reading);
   const int32_t depth = reading->depth++;
   if (reading->slave_depth > 0) {
     ++reading->slave_depth;
     start_in_slave(reading, name);
+    if (reading->with_startup && startup_start(&reading->startup, reading->slave_depth, name, attributes))
+      return slave_event::startup_problem;
   } else if (depth == 0) {
     reading->in_root = is(name, "EtherCATConfig");
   } else if (depth == 1 && reading->in_root) {
@@ -212,24 +216,30 @@ void slave_start(slave_reading *reading, const char *name) {
     // Passed over as a run without slaves passes over them all.
     if (reading->slaves->slaves.size() >= max_slaves) {
       ++reading->slaves->slaves_left_out;
-      return;
+      return slave_event::none;
     }
     reading->slave_depth = 1;
     reading->part = slave_part::none;
     reading->in_range = false;
     reading->slave_problems_from = reading->slaves->problems.size();
     reading->slaves->slaves.emplace_back();
+    if (reading->with_startup) startup_slave(&reading->startup);
   }
+  return slave_event::none;
 }
 
-bool slave_end(slave_reading *reading, const read_options &options) {
-  bool problem = false;
+slave_event slave_end(slave_reading *reading, const read_options &options) {
+  slave_event event = slave_event::none;
   const int32_t depth = --reading->depth;
   if (reading->slave_depth > 0) {
+    if (reading->with_startup &&
+        startup_end(&reading->startup, reading->slave_depth, reading->text, static_cast<size_t>(reading->text_length),
+                    reading->text_cut))
+      event = slave_event::startup_problem;
     // The kept element ends at its own depth; its children end deeper.
     const bool range_number = reading->open == slave_element::bit_start || reading->open == slave_element::bit_length;
     if (reading->open != slave_element::none && reading->slave_depth == (range_number ? 4 : 3)) {
-      problem = end_element_text(reading);
+      if (end_element_text(reading)) event = slave_event::slave_problem;
       reading->open = slave_element::none;
     }
     if (reading->slave_depth == 3 && reading->in_range) end_range(reading, options);
@@ -239,11 +249,13 @@ bool slave_end(slave_reading *reading, const read_options &options) {
   if (depth <= 1) reading->in_config = false;
   if (depth == 0) reading->in_root = false;
   empty_text(reading);
-  return problem;
+  return event;
 }
 
 void slave_text(slave_reading *reading, const char *characters, int length) {
-  if (reading->open == slave_element::none) return;
+  if (reading->with_startup && startup_takes_data(reading->startup))
+    return startup_data(&reading->startup, characters, length);
+  if (!slave_wants_text(*reading)) return;
   reading->text_length = append_element_text(reading->text, reading->text_length, &reading->text_cut, characters,
                                              length);
 }

@@ -10,6 +10,7 @@
 
 #include "model/slave_list.h"
 #include "reader/read_options.h"
+#include "reader/startup_capture.h"
 #include "reader/variable_capture.h"
 
 // What the text of an Info number says: its value as an unsigned number of
@@ -51,15 +52,26 @@ struct slave_reading {
   char text[1024];
   int32_t text_length;
   bool text_cut;
+  bool with_startup;  // --startup: what a master applies to each slave is read too
+  startup_reading startup;
 };
 
-void begin_slaves(slave_reading *reading, slave_list *slaves);
+void begin_slaves(slave_reading *reading, slave_list *slaves, bool with_startup = false);
 
-// The events of the document. slave_end returns true when it added a
-// problem, whose place the caller then sets. Both throw std::bad_alloc
-// when no memory is left.
-void slave_start(slave_reading *reading, const char *name);
-bool slave_end(slave_reading *reading, const read_options &options);
+// What an event added that has a place in the document, which the caller
+// then sets on the last of that list.
+enum class slave_event : uint8_t { none, slave_problem, startup_problem };
+
+// The events of the document. Both throw std::bad_alloc when no memory is
+// left.
+slave_event slave_start(slave_reading *reading, const char *name, const char **attributes = nullptr);
+slave_event slave_end(slave_reading *reading, const read_options &options);
 void slave_text(slave_reading *reading, const char *characters, int length);
+// Whether the text of the open element is read: the handler passes the
+// blanks between elements over without a call.
+inline bool slave_wants_text(const slave_reading &reading) {
+  return reading.open != slave_element::none ||
+         (reading.with_startup && (startup_keeps_text(reading.startup) || startup_takes_data(reading.startup)));
+}
 
 #endif

@@ -6,6 +6,7 @@
 #include "writer/groups_section.h"
 #include "writer/names_section.h"
 #include "writer/slaves_section.h"
+#include "writer/startup_section.h"
 
 #include <cerrno>
 #include <charconv>
@@ -138,6 +139,10 @@ int write_header(FILE *file, const variable_list &list, const header_content &co
     if (int error = write_slaves_section(file, list, *content.slaves, naming)) return error;
     if (content.groups != nullptr) {
       if (int error = write_groups_section(file, list, *content.slaves, *content.groups, naming)) return error;
+    }
+    if (content.startup != nullptr) {
+      if (int error = write_startup_section(file, list, *content.slaves, *content.startup, content.names, naming))
+        return error;
     }
   }
   return write_all(file, header_epilogue, sizeof header_epilogue - 1);

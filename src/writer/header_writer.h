@@ -11,6 +11,7 @@
 #include "writer/name_identifiers.h"
 #include "writer/slave_groups.h"
 #include "writer/slave_layout.h"
+#include "writer/startup_layout.h"
 
 // What a header holds besides the groups, and how it names things.
 struct header_content {
@@ -18,6 +19,7 @@ struct header_content {
   bool access = false;                      // the access section (--access); needs names
   const slave_layout *slaves = nullptr;     // the slaves section (--slaves)
   const slave_groups *groups = nullptr;     // the groups section (--groups); needs access and slaves
+  const startup_layout *startup = nullptr;  // the startup section (--startup); needs slaves
   header_naming naming;                     // --prefix
   // --self-contained: no ECAT_OFF_LEN objects, so nothing for the including
   // code to define first and nothing unused to warn of; the guard is the

@@ -43,7 +43,7 @@ struct json_output {
   void null() { out.add("null"); }
 };
 
-void put_variable(json_output *json, const listed_variable &variable) {
+void put_variable(json_output *json, const listed_variable &variable, const variable_entry *entry) {
   json->out.add("{\"direction\":\"", direction_name(variable.kind), "\"");
   json->key("number");
   json->number(variable.number);
@@ -63,6 +63,13 @@ void put_variable(json_output *json, const listed_variable &variable) {
   variable.slave >= 0 ? json->number(variable.slave) : json->null();
   json->key("slave_bit_offset");
   variable.slave >= 0 ? json->number(variable.slave_bit_offset) : json->null();
+  if (entry != nullptr) {
+    json->key("entry");
+    if (entry->found)
+      json->out.add("{\"index\":", int64_t{entry->index}, ",\"subindex\":", int64_t{entry->subindex}, "}");
+    else
+      json->null();
+  }
   json->out.add("}");
 }
 
@@ -83,7 +90,103 @@ void put_ranges(json_output *json, const configured_slave &slave, direction kind
   json->out.add("]");
 }
 
-void put_slave(json_output *json, size_t number, const configured_slave &slave) {
+const char *const sm_type_names[] = {nullptr, "Outputs", "Inputs", "MBoxOut", "MBoxIn"};
+
+// A text that may be missing: null for an empty one.
+void text_or_null(json_output *json, const std::string &text) { text.empty() ? json->null() : json->text(text); }
+
+void put_sync_managers(json_output *json, const slave_startup &startup) {
+  json->key("sync_managers");
+  json->out.add("[");
+  for (size_t n = 0; n < startup.sync_managers.size(); ++n) {
+    const sync_manager &sm = startup.sync_managers[n];
+    json->out.add(n == 0 ? "{\"sm\":" : ",{\"sm\":", int64_t{sm.number});
+    json->key("type");
+    const char *type = sm_type_names[static_cast<int>(sm.type)];
+    type != nullptr ? json->text(type) : json->null();
+    json->out.add(",\"start_address\":", int64_t{sm.start_address}, ",\"default_size\":", int64_t{sm.default_size},
+                  ",\"control_byte\":", int64_t{sm.control_byte}, ",\"enable\":", sm.enable ? "true" : "false",
+                  ",\"pdos\":[");
+    for (size_t p = 0; p < sm.pdos.size(); ++p) json->out.add(p == 0 ? "" : ",", int64_t{sm.pdos[p]});
+    json->out.add("]}");
+  }
+  json->out.add("]");
+}
+
+// The slave's assigned PDOs, in the order they fill its ranges.
+void put_pdos(json_output *json, size_t k, const slave_startup &startup, const startup_layout &layout,
+              size_t *next_pdo) {
+  json->key("pdos");
+  json->out.add("[");
+  for (bool first = true; *next_pdo < layout.pdos.size() && layout.pdos[*next_pdo].slave == k; ++*next_pdo) {
+    const slave_pdo &pdo = startup.pdos[layout.pdos[*next_pdo].pdo];
+    json->out.add(first ? "{\"direction\":\"" : ",{\"direction\":\"", direction_name(pdo.kind),
+                  "\",\"sm\":", int64_t{pdo.sm}, ",\"index\":", int64_t{pdo.index});
+    json->key("name");
+    json->text(pdo.name);
+    json->key("entries");
+    for (size_t e = 0; e < pdo.entries.size(); ++e) {
+      const pdo_entry &entry = pdo.entries[e];
+      json->out.add(e == 0 ? "[{\"index\":" : ",{\"index\":", int64_t{entry.index}, ",\"subindex\":",
+                    int64_t{entry.subindex}, ",\"bit_length\":", int64_t{entry.bit_length});
+      json->key("name");
+      entry.index == 0 ? json->null() : text_or_null(json, entry.name);
+      json->key("data_type");
+      entry.index == 0 ? json->null() : text_or_null(json, entry.data_type);
+      json->out.add("}");
+    }
+    json->out.add(pdo.entries.empty() ? "[]}" : "]}");
+    first = false;
+  }
+  json->out.add("]");
+}
+
+void put_commands(json_output *json, const slave_startup &startup) {
+  static const char digits[] = "0123456789abcdef";
+  json->key("coe_init_commands");
+  json->out.add("[");
+  for (size_t n = 0; n < startup.commands.size(); ++n) {
+    const coe_command &command = startup.commands[n];
+    json->out.add(n == 0 ? "{\"transitions\":[" : ",{\"transitions\":[");
+    bool first = true;
+    for (int t = 0; t < transition_count; ++t) {
+      if ((command.transitions >> t & 1u) == 0) continue;
+      json->out.add(first ? "\"" : ",\"", transition_names[t], "\"");
+      first = false;
+    }
+    json->out.add("],\"ccs\":", int64_t{command.ccs}, ",\"index\":", int64_t{command.index}, ",\"subindex\":",
+                  int64_t{command.subindex}, ",\"complete_access\":", command.complete_access ? "true" : "false",
+                  ",\"timeout_ms\":", int64_t{command.timeout_ms}, ",\"data\":\"");
+    for (uint8_t byte : command.data) {
+      const char hex[] = {digits[byte >> 4], digits[byte & 15]};
+      json->out.add(std::string_view(hex, 2));
+    }
+    json->out.add("\"");
+    json->key("comment");
+    json->text(command.comment);
+    json->out.add("}");
+  }
+  json->out.add("]");
+}
+
+void put_clock(json_output *json, const distributed_clock &clock) {
+  json->key("distributed_clocks");
+  if (!clock.present) return json->null();
+  json->out.add("{\"assign_activate\":", int64_t{clock.assign_activate}, ",\"cycle_time0\":",
+                int64_t{clock.cycle_time0}, ",\"cycle_time1\":", int64_t{clock.cycle_time1}, ",\"shift_time\":",
+                int64_t{clock.shift_time}, ",\"reference_clock\":", clock.reference_clock ? "true}" : "false}");
+}
+
+void put_startup(json_output *json, size_t k, const listing &facts, size_t *next_pdo) {
+  const slave_startup &startup = facts.slaves->slaves->startup[k];
+  put_sync_managers(json, startup);
+  put_pdos(json, k, startup, *facts.startup, next_pdo);
+  put_commands(json, startup);
+  put_clock(json, startup.clock);
+}
+
+void put_slave(json_output *json, size_t number, const configured_slave &slave, const listing &facts,
+               size_t *next_pdo) {
   json->out.add("{\"number\":", static_cast<int64_t>(number));
   json->key("name");
   json->text(slave.name);
@@ -97,6 +200,7 @@ void put_slave(json_output *json, size_t number, const configured_slave &slave) 
   put_ranges(json, slave, direction::input);
   json->key("outputs");
   put_ranges(json, slave, direction::output);
+  if (facts.startup != nullptr) put_startup(json, number, facts, next_pdo);
   json->out.add("}");
 }
 
@@ -166,17 +270,21 @@ int write_json_listing(FILE *file, const listing &facts) {
           "},\n");
   for (direction kind : {direction::input, direction::output}) {
     line_array variables(&out, std::string(direction_name(kind)) + "s");
+    size_t index = 0;
     for_each_listed(facts, kind, [&](const listed_variable &variable) {
+      while (facts.list->variables[index].kind != kind) ++index;
       variables.next();
-      put_variable(&json, variable);
+      put_variable(&json, variable, facts.startup != nullptr ? &facts.startup->entries[index] : nullptr);
+      ++index;
     });
     variables.end(false);
   }
   line_array slaves(&out, "slaves");
+  size_t next_pdo = 0;  // the first of the next slave's assigned PDOs
   const std::vector<configured_slave> &configured = facts.slaves->slaves->slaves;
   for (size_t k = 0; k < configured.size(); ++k) {
     slaves.next();
-    put_slave(&json, k, configured[k]);
+    put_slave(&json, k, configured[k], facts, &next_pdo);
   }
   slaves.end(false);
   if (facts.groups != nullptr) {

@@ -14,6 +14,7 @@
 #include "writer/name_identifiers.h"
 #include "writer/slave_groups.h"
 #include "writer/slave_layout.h"
+#include "writer/startup_layout.h"
 
 // What a listing is made of: a list read with names, named, and laid out
 // in its slaves.
@@ -22,6 +23,7 @@ struct listing {
   const name_identifiers *names = nullptr;
   const slave_layout *slaves = nullptr;
   const slave_groups *groups = nullptr;  // with --groups only
+  const startup_layout *startup = nullptr;  // with --startup only
   std::string_view generator;      // "pidefgen" and the version
   std::string_view configuration;  // the configuration's path as given
   int32_t bitoffs_origin = 0;
