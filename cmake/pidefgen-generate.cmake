@@ -1,6 +1,6 @@
 # pidefgen_generate(<target> CONFIG <file.xml> HEADER <file.h>
 #                   [BITOFFS_ORIGIN <bits>] [NAMES] [ACCESS] [SLAVES] [PREFIX <name>]
-#                   [SELF_CONTAINED] [GROUPS] [LENIENT]
+#                   [SELF_CONTAINED] [GROUPS] [STARTUP] [LENIENT]
 #                   [SCOPE PUBLIC|PRIVATE|INTERFACE] [OUT_VAR <variable>])
 #
 # Generates HEADER from the EtherCAT configuration CONFIG at build time with
@@ -18,7 +18,9 @@
 # passes --self-contained: a header without objects, which needs nothing
 # defined before it and compiles without a warning. GROUPS passes --groups:
 # every set of alike slaves as an array, with functions over slave i of
-# the set (and so ACCESS and SLAVES). SCOPE (PRIVATE
+# the set (and so ACCESS and SLAVES). STARTUP passes --startup: each
+# slave's sync managers, PDOs, CoE start-up commands and distributed clocks,
+# and ecat_slave_startup() (and so SLAVES). SCOPE (PRIVATE
 # unless given) says how the header's folder is added to <target>'s include
 # directories; PUBLIC and INTERFACE add it for the build only, so that an
 # installed target exports no build path. OUT_VAR sets <variable> to the
@@ -35,7 +37,7 @@
 include_guard(GLOBAL)
 
 function(pidefgen_generate target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "NAMES;ACCESS;SLAVES;SELF_CONTAINED;GROUPS;LENIENT" "CONFIG;HEADER;BITOFFS_ORIGIN;PREFIX;SCOPE;OUT_VAR" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NAMES;ACCESS;SLAVES;SELF_CONTAINED;GROUPS;STARTUP;LENIENT" "CONFIG;HEADER;BITOFFS_ORIGIN;PREFIX;SCOPE;OUT_VAR" "")
   if(target STREQUAL "" OR target STREQUAL "CONFIG" OR target STREQUAL "HEADER")
     message(FATAL_ERROR "pidefgen_generate: the first argument must name a target: "
                         "pidefgen_generate(<target> CONFIG <file.xml> HEADER <file.h>)")
@@ -78,6 +80,9 @@ function(pidefgen_generate target)
   endif()
   if(arg_GROUPS)
     list(APPEND options "--groups")
+  endif()
+  if(arg_STARTUP)
+    list(APPEND options "--startup")
   endif()
   if(DEFINED arg_PREFIX)
     if(NOT arg_PREFIX MATCHES "^[A-Za-z]([A-Za-z0-9]|_[A-Za-z0-9])*$")

@@ -156,6 +156,15 @@ result=$(cd "$work" && "$wine" group_check.exe | tr -d '\r' | tail -n 1)
 echo "$result"
 [[ "$result" =~ ^[0-9]+\ passed,\ 0\ failed$ ]] || fail "the group functions fail under Wine"
 
+echo "-- the startup section under Wine"
+(cd "$work" && "$wine" "$exe" --strict --self-contained --names --startup "$top/tests/data/startup.xml" startup.h) ||
+  fail "pidefgen.exe --startup failed"
+cp tests/startup_check.c "$work/startup_check.c"
+x86_64-w64-mingw32-gcc -std=c99 -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wcast-qual \
+  -Werror -O2 -static -o "$work/startup_check.exe" "$work/startup_check.c" || fail "MinGW does not compile startup_check.c"
+(cd "$work" && "$wine" startup_check.exe) | tr -d '\r' >"$work/startup_check.txt"
+diff -u tests/data/startup_check.txt "$work/startup_check.txt" || fail "the startup section gives other rows under Wine"
+
 echo "-- the end-to-end tables under Wine"
 cmake -S . -B build -DBUILD_TESTING=ON >/dev/null
 cmake --build build -j 2 --target pidefgen_cli_tests >/dev/null

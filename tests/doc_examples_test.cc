@@ -135,6 +135,8 @@ class DocExamplesTest : public ::testing::Test {
     header("self_contained.h", {"--self-contained", "--access", "--slaves", source_dir + "/examples/network.xml"});
     header("self_contained_no_inputs.h", {"--self-contained", "--names", "no_inputs.xml"});
     header("self_contained_groups.h", {"--self-contained", "--groups", source_dir + "/examples/robot.xml"});
+    header("self_contained_startup.h",
+           {"--self-contained", "--access", "--startup", source_dir + "/examples/network.xml"});
   }
   void TearDown() override {
     if (!work_.empty()) std::filesystem::remove_all(work_);
@@ -183,6 +185,8 @@ class DocExamplesTest : public ::testing::Test {
         expect_compiles(before + block.text, "names.h", block.where);
       } else if (block.kind == "c, self-contained") {
         expect_compiles(block.text, "self_contained.h", block.where);
+      } else if (block.kind == "c, self-contained with --startup") {
+        expect_compiles(block.text, "self_contained_startup.h", block.where);
       } else if (block.kind == "c, self-contained with --groups") {
         expect_compiles(block.text, "self_contained_groups.h", block.where);
       } else if (block.kind == "c, self-contained, also with no inputs") {

@@ -134,6 +134,51 @@ def read_groups(text):
     return groups
 
 
+TRANSITIONS = ["IP", "PS", "PI", "SP", "SO", "SI", "OS", "OP", "OI", "IB", "BI", "II", "PP", "SS"]
+SM_TYPES = {"0u": None, "ECAT_SM_OUTPUTS": "Outputs", "ECAT_SM_INPUTS": "Inputs", "ECAT_SM_MBOX_OUT": "MBoxOut",
+            "ECAT_SM_MBOX_IN": "MBoxIn"}
+
+
+def rows(text, macro):
+    """The rows of a list macro of the header, each as the text between X( and )."""
+    block = re.search(r"^#define %s\(X\)(?: \\\n((?:  X.*\n)+))?" % macro, text, re.M)
+    return [line[4:].rstrip(" \\")[:-1] for line in (block[1] or "").splitlines()] if block else None
+
+
+def check_startup(where, listing, header):
+    """What a --startup JSON gives of each slave and variable, against the header's rows."""
+    if rows(header, "ECAT_SYNC_MANAGERS") is None:
+        return
+    slaves = {slave["number"]: slave for slave in listing["slaves"]}
+    said = [(int(r[0]), int(r[1][:-1]), SM_TYPES[r[2]], int(r[3][:-1], 16), int(r[4][:-1]), int(r[5][:-1], 16), r[6] == "1u")
+            for r in (row.split(", ") for row in rows(header, "ECAT_SYNC_MANAGERS"))]
+    given = [(k, sm["sm"], sm["type"], sm["start_address"], sm["default_size"], sm["control_byte"], sm["enable"])
+             for k, slave in slaves.items() for sm in slave["sync_managers"]]
+    if said != given:
+        fail(where, "the sync managers differ from the header's")
+    said = [(int(r[0]), int(r[3][:-1], 16)) for r in (row.split(", ") for row in rows(header, "ECAT_PDOS"))]
+    if said != [(k, pdo["index"]) for k, slave in slaves.items() for pdo in slave["pdos"]]:
+        fail(where, "the PDOs differ from the header's")
+    commands = []
+    for row in rows(header, "ECAT_COE_INIT_COMMANDS"):
+        m = re.match(r"(\d+), (\d+)u, (\d+)u, 0x(\w+)u, (\d+)u, (\d)u, (\d+)u, (\d+)u, \"(.*)\"$", row)
+        data = bytes(int(byte, 16) for byte in m[9].split("\\x")[1:]).hex()
+        commands.append((int(m[1]), [t for i, t in enumerate(TRANSITIONS) if int(m[2]) >> i & 1], int(m[3]),
+                         int(m[4], 16), int(m[5]), m[6] == "1", int(m[7]), data))
+        if int(m[8]) * 2 != len(data):
+            fail(where, "a command's size differs from its data")
+    given = [(k, c["transitions"], c["ccs"], c["index"], c["subindex"], c["complete_access"], c["timeout_ms"], c["data"])
+             for k, slave in slaves.items() for c in slave["coe_init_commands"]]
+    if commands != given:
+        fail(where, "the CoE commands differ from the header's")
+    for side, key in (("IN", "inputs"), ("OUT", "outputs")):
+        entries = {int(m[1]): {"index": int(m[2], 16), "subindex": int(m[3])} for m in
+                   re.finditer(r"^#define ECAT_%s(\d+)_ENTRY \{0x(\w+)u, (\d+)u\}$" % side, header, re.M)}
+        for variable in listing[key]:
+            if variable["entry"] != entries.get(variable["number"]):
+                fail(where, "%s %d: the entry differs from the header's" % (key, variable["number"]))
+
+
 def check_against_header(where, listing, header):
     variables, identifiers, c_types, slaves = read_header(header)
     for side, key in (("IN", "inputs"), ("OUT", "outputs")):
@@ -163,8 +208,9 @@ def check_against_header(where, listing, header):
                      (key, number, entry["c_type"], c_types[side].get(identifier)))
             if entry["slave"] is None and entry["slave_bit_offset"] is not None:
                 fail(where, "%s %d: an offset in no slave" % (key, number))
-    if listing["slaves"] != slaves:
-        fail(where, "the slaves differ from the header's:\n%s\n%s" % (listing["slaves"], slaves))
+    startup_keys = ("sync_managers", "pdos", "coe_init_commands", "distributed_clocks")
+    if [{k: v for k, v in slave.items() if k not in startup_keys} for slave in listing["slaves"]] != slaves:
+        fail(where, "the slaves differ from the header's")
     for side, key in (("IN", "inputs"), ("OUT", "outputs")):
         size = re.search(r"^#define ECAT_%s_IMAGE_BYTES (\d+)$" % side, header, re.M)
         if listing["image_bytes"][key] != int(size[1]):
@@ -172,6 +218,7 @@ def check_against_header(where, listing, header):
     groups = read_groups(header)
     if listing["groups"] != groups:
         fail(where, "the groups differ from the header's:\n%s\n%s" % (listing["groups"], groups))
+    check_startup(where, listing, header)
 
 
 def cell(value):
@@ -219,9 +266,9 @@ def roundtrip(tool, make_config, source, work):
                 if os.path.exists(path):
                     os.remove(path)
             origin_option = "--bitoffs-origin=" + origin
-            status, out, err = run([tool, "--groups", origin_option, config, paths["plain.h"]])
-            run([tool, "--groups", origin_option, config, paths["h"]])
-            json_status = run([tool, "--format=json", "--groups", origin_option, config, paths["json"]])[0]
+            status, out, err = run([tool, "--groups", "--startup", origin_option, config, paths["plain.h"]])
+            run([tool, "--groups", "--startup", origin_option, config, paths["h"]])
+            json_status = run([tool, "--format=json", "--groups", "--startup", origin_option, config, paths["json"]])[0]
             csv_status = run([tool, "--format", "csv", origin_option, "--slaves", config, paths["csv"]])[0]
             if status != 0:
                 if json_status != 255 or csv_status != 255 or os.path.exists(paths["json"]) or \
@@ -247,13 +294,17 @@ def roundtrip(tool, make_config, source, work):
                 fail(where, "warnings %r, the header run printed %r" % (listing["warnings"], warnings))
             with open(paths["h"], encoding="utf-8", newline="") as header:
                 check_against_header(where, listing, header.read())
-            # Without --groups, the same but for the groups and their warnings.
+            # Without --groups and --startup, the same but for what they add
+            # and their warnings.
             run([tool, "--format=json", origin_option, config, paths["json"]])
             with open(paths["json"], encoding="utf-8") as plain_json:
                 plain = json.load(plain_json)
+            added = ("sync_managers", "pdos", "coe_init_commands", "distributed_clocks", "entry")
+            for key in ("inputs", "outputs", "slaves"):
+                listing[key] = [{k: v for k, v in item.items() if k not in added} for item in listing[key]]
             if "groups" in plain or {k: v for k, v in listing.items() if k not in ("groups", "warnings")} != \
                     {k: v for k, v in plain.items() if k != "warnings"}:
-                fail(where, "the JSON without --groups differs in more than its groups")
+                fail(where, "the JSON without --groups and --startup differs in more than what they add")
             check_csv(where, listing, paths["csv"])
             checked += 1
     if checked < 2 * (len(configs) - 1):

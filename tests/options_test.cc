@@ -245,7 +245,7 @@ TEST(OptionsTest, HelpManPageAndReadmeNameTheSameOptions) {
   const std::set<std::string> help = option_names(help_options_text);
   EXPECT_EQ(help,
             (std::set<std::string>{"--bitoffs-origin", "--names", "--access", "--slaves", "--strict", "--prefix",
-                                   "--self-contained", "--groups", "--format", "-h", "--help", "--version", "--"}));
+                                   "--self-contained", "--groups", "--startup", "--format", "-h", "--help", "--version", "--"}));
   std::string man = section(read_file(PIDEFGEN_SOURCE_DIR "/doc/pidefgen.1"), ".SH OPTIONS", ".SH ");
   for (size_t at = man.find("\\-"); at != std::string::npos; at = man.find("\\-", at)) man.erase(at, 1);
   // The man page names the options of each entry in its .TP line.

@@ -22,6 +22,9 @@ std::string slave_summary(const configured_slave &slave);
 // Every slave's summary, every problem and the ranges left out, to compare.
 std::string describe_slaves(const slave_list &slaves);
 
+// The same of what --startup reads of one slave.
+std::string startup_summary(const slave_startup &startup);
+
 // Returns an empty text when every check holds, else what failed.
 std::string check_whole_run(const uint8_t *data, size_t size);
 

@@ -1,0 +1,94 @@
+#include "reader/startup_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+#include "support/whole_run_check.h"
+
+namespace {
+
+read_options with_startup() {
+  read_options options;
+  options.with_startup = true;
+  return options;
+}
+
+std::string slave_document(const std::string &slave) {
+  return "<EtherCATConfig><Config><Slave>" + slave + "</Slave></Config></EtherCATConfig>";
+}
+
+// The fixtures read whole and split anywhere, one byte at a time too, give
+// the same slaves, start-up fields and problems (parse_slaves_every_way
+// compares them); a few fields by hand.
+TEST(StartupCaptureTest, FixturesReadTheSameInAnyPieces) {
+  const slave_list slaves =
+      parse_slaves_every_way(read_file(PIDEFGEN_SOURCE_DIR "/tests/data/startup.xml"), with_startup());
+  ASSERT_EQ(slaves.startup.size(), 4u);
+  const slave_startup &drive = slaves.startup[1];
+  EXPECT_EQ(drive.sync_managers.size(), 4u);
+  EXPECT_EQ(drive.sync_managers[1].type, sm_type::mbox_in);  // Type as an element, not an attribute
+  EXPECT_EQ(drive.sync_managers[2].pdos, (std::vector<uint16_t>{0x1601, 0x1600}));
+  EXPECT_EQ(drive.pdos.size(), 5u);
+  EXPECT_FALSE(drive.pdos[2].assigned);
+  EXPECT_EQ(drive.commands.size(), 6u);
+  EXPECT_EQ(drive.commands[3].data, (std::vector<uint8_t>{2, 1, 0x1a, 0, 0x1a}));  // blanks around the digits
+  EXPECT_TRUE(drive.commands[3].complete_access);
+  EXPECT_EQ(drive.commands[5].data.size(), 100u);
+  EXPECT_EQ(drive.clock.assign_activate, 0x0300);
+  EXPECT_TRUE(slaves.startup_problems.empty());
+  const slave_list warned =
+      parse_slaves_every_way(read_file(PIDEFGEN_SOURCE_DIR "/tests/data/startup_warnings.xml"), with_startup());
+  EXPECT_EQ(warned.startup_problems.size(), 9u);
+}
+
+// A command is kept with up to 4,095 bytes of data, the longest string
+// literal C promises; one byte more, or half a byte, leaves it out.
+TEST(StartupCaptureTest, DataUpToTheLongestLiteral) {
+  const auto command = [](const std::string &data) {
+    return "<Mailbox><CoE><InitCmds><InitCmd><Transition>PS</Transition><Ccs>1</Ccs><Index>1</Index><Data>" + data +
+           "</Data></InitCmd></InitCmds></CoE></Mailbox>";
+  };
+  struct {
+    std::string data;
+    size_t kept;
+    std::vector<startup_fault> faults;
+  } cases[] = {
+      {std::string(2 * 4095, 'f'), 4095, {}},
+      {std::string(2 * 4096, 'f'), 0, {startup_fault::too_long}},
+      {std::string(2 * 4096 + 1, 'f'), 0, {startup_fault::not_hexadecimal}},
+      {"", 0, {}},
+      {" \n0A\n ", 1, {}},
+      {"0a 0b", 0, {startup_fault::not_hexadecimal}},
+      {"0x0a", 0, {startup_fault::not_hexadecimal}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.data.substr(0, 20));
+    const slave_list slaves = parse_slaves_every_way(slave_document(command(c.data)), with_startup());
+    std::vector<startup_fault> faults;
+    for (const startup_problem &problem : slaves.startup_problems) faults.push_back(problem.fault);
+    EXPECT_EQ(faults, c.faults);
+    const std::vector<coe_command> &commands = slaves.startup[0].commands;
+    ASSERT_EQ(commands.size(), c.faults.empty() ? 1u : 0u);
+    if (!commands.empty()) {
+      EXPECT_EQ(commands[0].data.size(), c.kept);
+    }
+    if (!c.faults.empty() && c.faults[0] == startup_fault::too_long) {
+      EXPECT_EQ(slaves.startup_problems[0].text, "4096");
+    }
+  }
+}
+
+// Without --startup nothing of it is read, and the slaves are as ever.
+TEST(StartupCaptureTest, NothingWithoutTheOption) {
+  const std::string document = read_file(PIDEFGEN_SOURCE_DIR "/tests/data/startup.xml");
+  const slave_list plain = parse_slaves_every_way(document);
+  const slave_list with = parse_slaves_every_way(document, with_startup());
+  EXPECT_TRUE(plain.startup.empty());
+  ASSERT_EQ(plain.slaves.size(), with.slaves.size());
+  for (size_t k = 0; k < plain.slaves.size(); ++k) EXPECT_EQ(slave_summary(plain.slaves[k]), slave_summary(with.slaves[k]));
+}
+
+}  // namespace
