@@ -113,7 +113,8 @@ std::string init_cmd(int drive, int index, const char *transition, unsigned ado,
 
 std::string drive_name(int number) { return "Slave_" + std::to_string(1000 + number) + " [Drive ]"; }
 
-std::string drive(int number) {
+// The slave's identity, ranges and sync managers.
+std::string drive_head(int number) {
   char info[2048];
   std::snprintf(info, sizeof info,
                 "    <Slave>\n"
@@ -139,7 +140,11 @@ std::string drive(int number) {
                 "<ControlByte>#x20</ControlByte><Enable>1</Enable><Pdo>#x1a00</Pdo></Sm3>\n",
                 drive_name(number).c_str(), 1000 + number, (65536 - number) % 65536, 0x10000 * (1 + number % 3),
                 208 + drive_bits * (number - 1), drive_bits, 208 + drive_bits * (number - 1), drive_bits);
-  std::string text = info, commands;
+  return info;
+}
+
+std::string drive(int number) {
+  std::string text = drive_head(number), commands;
   pdo("RxPdo", 2, 0x1600, outputs, &text, &commands);
   pdo("TxPdo", 3, 0x1a00, inputs, &text, &commands);
   commands += coe_command("download pdo 0x1c12 index", 0x1c12, 1, "0016");

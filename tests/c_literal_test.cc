@@ -62,6 +62,13 @@ TEST(CLiteralTest, EscapesEveryBidirectionalControl) {
     SCOPED_TRACE(control.literal);
     EXPECT_EQ(c_literal(std::string("a") + control.utf8 + "7"), std::string("\"a") + control.literal + "7\"");
   }
+  // Three escapes of four bytes for three bytes: within the promised room.
+  std::string many;
+  for (int i = 0; i < 100; ++i) many += "\xe2\x80\xae";
+  EXPECT_EQ(c_literal(many).size(), c_literal_size(many.size()));
+}
+
+TEST(CLiteralTest, KeepsTheNeighboursOfTheBidirectionalControls) {
   const struct {
     std::string text;
     const char *why;
@@ -78,10 +85,6 @@ TEST(CLiteralTest, EscapesEveryBidirectionalControl) {
     SCOPED_TRACE(neighbour.why);
     EXPECT_EQ(c_literal(neighbour.text), "\"" + neighbour.text + "\"");
   }
-  // Three escapes of four bytes for three bytes: within the promised room.
-  std::string many;
-  for (int i = 0; i < 100; ++i) many += "\xe2\x80\xae";
-  EXPECT_EQ(c_literal(many).size(), c_literal_size(many.size()));
 }
 
 }  // namespace

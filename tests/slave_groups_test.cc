@@ -66,9 +66,10 @@ slave_spec drive(const std::string &name, int start, const std::string &info = d
   return slave_spec{name, info, start, 24, members};
 }
 
+const std::string other_product = "<VendorId>2</VendorId><ProductCode>17</ProductCode>";
+const std::string newer = "<VendorId>2</VendorId><ProductCode>16</ProductCode><RevisionNo>9</RevisionNo>";
+
 TEST(SlaveGroupsTest, WhichSlavesAreAlike) {
-  const std::string other_product = "<VendorId>2</VendorId><ProductCode>17</ProductCode>";
-  const std::string newer = "<VendorId>2</VendorId><ProductCode>16</ProductCode><RevisionNo>9</RevisionNo>";
   struct {
     const char *why;
     std::vector<slave_spec> slaves;

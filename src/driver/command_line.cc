@@ -132,6 +132,29 @@ static bool take_option(int argc, char **argv, int *at, command_line *line) {
   return false;
 }
 
+// What the options imply of each other once all are taken; false when an
+// option that shapes only a header meets another format.
+static bool settle_options(command_line *line) {
+  if (line->format != output_format::header) {
+    if (line->header_option != nullptr) {
+      line->what = command::invalid;
+      line->error = std::string(line->header_option) + " shapes only a header; it does not go with --format=" +
+                    (line->format == output_format::json ? "json" : "csv");
+      return false;
+    }
+    // Both formats hold every name, identifier and slave.
+    line->reading.with_names = true;
+    line->slaves = true;
+  }
+  if (line->startup) line->reading.with_startup = line->slaves = true;
+  // A group's functions are those of --access, over the slaves' ranges.
+  if (line->groups) {
+    line->slaves = true;
+    if (line->format == output_format::header) line->access = true;
+  }
+  return true;
+}
+
 command_line parse_command_line(int argc, char **argv) {
   command_line line;
   const char *paths[2] = {nullptr, nullptr};
@@ -150,23 +173,7 @@ command_line parse_command_line(int argc, char **argv) {
     if (path_count < 2) paths[path_count] = arg;
     ++path_count;
   }
-  if (line.format != output_format::header) {
-    if (line.header_option != nullptr) {
-      line.what = command::invalid;
-      line.error = std::string(line.header_option) + " shapes only a header; it does not go with --format=" +
-                   (line.format == output_format::json ? "json" : "csv");
-      return line;
-    }
-    // Both formats hold every name, identifier and slave.
-    line.reading.with_names = true;
-    line.slaves = true;
-  }
-  if (line.startup) line.reading.with_startup = line.slaves = true;
-  // A group's functions are those of --access, over the slaves' ranges.
-  if (line.groups) {
-    line.slaves = true;
-    if (line.format == output_format::header) line.access = true;
-  }
+  if (!settle_options(&line)) return line;
   // Kept from pidefgen 1.1: exactly two paths, or the usage text.
   if (path_count != 2) return line;
   line.what = command::generate;

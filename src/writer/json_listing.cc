@@ -256,6 +256,41 @@ struct line_array {
   void end(bool last) { out->add(empty ? "]" : "\n  ]", last ? "\n" : ",\n"); }
 };
 
+// The inputs and the outputs, each variable with its object where
+// --startup gives it.
+void put_variables(json_output *json, const listing &facts) {
+  for (direction kind : {direction::input, direction::output}) {
+    line_array variables(&json->out, std::string(direction_name(kind)) + "s");
+    size_t index = 0;
+    for_each_listed(facts, kind, [&](const listed_variable &variable) {
+      while (facts.list->variables[index].kind != kind) ++index;
+      variables.next();
+      put_variable(json, variable, facts.startup != nullptr ? &facts.startup->entries[index] : nullptr);
+      ++index;
+    });
+    variables.end(false);
+  }
+}
+
+// The slaves, and the groups where --groups gives them.
+void put_slaves_and_groups(json_output *json, const listing &facts) {
+  line_array slaves(&json->out, "slaves");
+  size_t next_pdo = 0;  // the first of the next slave's assigned PDOs
+  const std::vector<configured_slave> &configured = facts.slaves->slaves->slaves;
+  for (size_t k = 0; k < configured.size(); ++k) {
+    slaves.next();
+    put_slave(json, k, configured[k], facts, &next_pdo);
+  }
+  slaves.end(false);
+  if (facts.groups == nullptr) return;
+  line_array groups(&json->out, "groups");
+  for (size_t g = 0; g < facts.groups->groups.size(); ++g) {
+    groups.next();
+    put_group(json, g, facts.groups->groups[g], *facts.slaves->slaves);
+  }
+  groups.end(false);
+}
+
 }  // namespace
 
 int write_json_listing(FILE *file, const listing &facts) {
@@ -268,33 +303,8 @@ int write_json_listing(FILE *file, const listing &facts) {
   out.add(",\n  \"bitoffs_origin\": ", int64_t{facts.bitoffs_origin}, ",\n  \"image_bytes\": {\"inputs\": ",
           image_bytes(*facts.list, direction::input), ", \"outputs\": ", image_bytes(*facts.list, direction::output),
           "},\n");
-  for (direction kind : {direction::input, direction::output}) {
-    line_array variables(&out, std::string(direction_name(kind)) + "s");
-    size_t index = 0;
-    for_each_listed(facts, kind, [&](const listed_variable &variable) {
-      while (facts.list->variables[index].kind != kind) ++index;
-      variables.next();
-      put_variable(&json, variable, facts.startup != nullptr ? &facts.startup->entries[index] : nullptr);
-      ++index;
-    });
-    variables.end(false);
-  }
-  line_array slaves(&out, "slaves");
-  size_t next_pdo = 0;  // the first of the next slave's assigned PDOs
-  const std::vector<configured_slave> &configured = facts.slaves->slaves->slaves;
-  for (size_t k = 0; k < configured.size(); ++k) {
-    slaves.next();
-    put_slave(&json, k, configured[k], facts, &next_pdo);
-  }
-  slaves.end(false);
-  if (facts.groups != nullptr) {
-    line_array groups(&out, "groups");
-    for (size_t g = 0; g < facts.groups->groups.size(); ++g) {
-      groups.next();
-      put_group(&json, g, facts.groups->groups[g], *facts.slaves->slaves);
-    }
-    groups.end(false);
-  }
+  put_variables(&json, facts);
+  put_slaves_and_groups(&json, facts);
   line_array warnings(&out, "warnings");
   for (const std::string &warning : *facts.warnings) {
     warnings.next();
