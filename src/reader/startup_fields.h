@@ -1,0 +1,42 @@
+// The values under a Slave that --startup reads: what opening a sync
+// manager, a PDO, an entry or a start-up command begins, and what the text
+// of each kept element sets. The start-up capture decides which element is
+// which and calls these.
+#ifndef PIDEFGEN_READER_STARTUP_FIELDS_H
+#define PIDEFGEN_READER_STARTUP_FIELDS_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "reader/startup_capture.h"
+
+// The elements whose text is kept, and what holds each.
+enum class startup_leaf : uint8_t {
+  sm_type, sm_start_address, sm_default_size, sm_control_byte, sm_enable, sm_pdo,
+  pdo_index, pdo_name,
+  entry_index, entry_subindex, entry_bit_length, entry_name, entry_data_type,
+  coe_transition, coe_ccs, coe_index, coe_subindex, coe_data, coe_timeout, coe_comment,
+  register_transition, register_ado, register_data,
+  clock_reference, clock_cycle_time0, clock_cycle_time1, clock_shift_time,
+};
+
+// Begins the record an element opens: a sync manager, a PDO, an entry, a
+// CoE or register command, the clock. Problems are added to the slave list.
+void begin_startup_record(startup_reading *reading, startup_element kind, const char *name, const char **attributes);
+
+// The text of a kept element, set where it belongs; true when it added a
+// problem.
+bool end_startup_field(startup_reading *reading, startup_element kind, startup_leaf field, const char *text,
+                       size_t length, bool cut);
+
+// The end of a CoE command: kept when it has an Index and whole bytes of
+// data, not too many of them; true when it was left out with a problem.
+bool end_coe_command(startup_reading *reading);
+// The end of a register command: the first at 0x0980 on the way from
+// PRE-OP to SAFE-OP that writes two bytes gives the activation word.
+void end_register_command(startup_reading *reading);
+
+// The hexadecimal digit's value, or -1.
+int hex_value(char c);
+
+#endif
