@@ -20,12 +20,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 per_direction=${1:-4000}
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPIDEFGEN_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-bench -j 2 >/dev/null
-tool=$PWD/build-bench/pidefgen
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cpu=${BENCH_CPU:-$(taskset -cp $$ | grep -oE '[0-9]+$')}
+# shellcheck source=bench/setup.sh
+. bench/setup.sh
 
 
 # unaligned_table: one input and one output of each width at an offset off

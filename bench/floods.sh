@@ -11,12 +11,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 base=${1:-}
-scripts/install-deps.sh bench
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPIDEFGEN_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-bench -j 2 >/dev/null
-tool=$PWD/build-bench/pidefgen
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=bench/setup.sh
+. bench/setup.sh
 
 variable='<ProcessImage><Inputs><Variable><Name>In</Name><BitSize>1</BitSize><BitOffs>208</BitOffs></Variable></Inputs></ProcessImage>'
 slaves() {

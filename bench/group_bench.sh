@@ -14,14 +14,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 runs=${1:-11}
-scripts/install-deps.sh bench
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPIDEFGEN_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-bench -j 2 >/dev/null
-tool=$PWD/build-bench/pidefgen
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cpu=${BENCH_CPU:-$(taskset -cp $$ | grep -oE '[0-9]+$')}
-median() { sort -g | awk '{v[NR]=$1} END {print NR % 2 ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
+# shellcheck source=bench/setup.sh
+. bench/setup.sh
 
 "$tool" --strict --self-contained --groups examples/robot.xml "$work/robot.h"
 # The byte offsets the hand-written loop uses, from the header's lists.

@@ -12,28 +12,15 @@
 set -eu
 cd "$(dirname "$0")/.."
 runs=${1:-15}
-scripts/install-deps.sh bench
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPIDEFGEN_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-bench -j 2 >/dev/null
-tool=$PWD/build-bench/pidefgen
+# shellcheck source=bench/setup.sh
+. bench/setup.sh
 baseline=$PWD/build-bench/bench/expat_baseline
 read_loop=$PWD/build-bench/bench/read_loop
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-median() { sort -g "$1" | awk '{v[NR]=$1} END {print NR % 2 ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 
 # peak_kb <command...>: the median of three peak resident set sizes, in KB.
 peak_kb() {
   for _ in 1 2 3; do /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; done | sort -n | sed -n 2p
 }
-
-# Every timed run is pinned to one processor. On the virtual machine this
-# was measured on, one processor at a time can run half again as slowly as
-# the other, so unpinned runs fell on either at random and their times came
-# in two clusters. The last processor this script may use is taken;
-# BENCH_CPU chooses another.
-cpu=${BENCH_CPU:-$(taskset -cp $$ | grep -oE '[0-9]+$')}
 
 # alternate <command 1> <command 2>: $runs wall times of each in
 # $work/1.times and $work/2.times. This machine also has slow stretches;

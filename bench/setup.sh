@@ -1,0 +1,22 @@
+# shellcheck shell=bash
+# The set-up every benchmark script shares, sourced from the project's top
+# folder after set -eu: the tools a measurement needs, a Release build in
+# build-bench/ ($tool), a work folder removed at the end ($work), the
+# processor that timed runs are pinned to ($cpu), and median.
+scripts/install-deps.sh bench
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPIDEFGEN_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-bench -j 2 >/dev/null
+tool=$PWD/build-bench/pidefgen
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Every timed run is pinned to one processor. On the virtual machine this
+# was measured on, one processor at a time can run half again as slowly as
+# the other, so unpinned runs fell on either at random and their times came
+# in two clusters. The last processor this script may use is taken;
+# BENCH_CPU chooses another.
+cpu=${BENCH_CPU:-$(taskset -cp $$ | grep -oE '[0-9]+$')}
+
+# median [file]: the median of the numbers in the file, or on standard
+# input, one per line.
+median() { sort -g "$@" | awk '{v[NR]=$1} END {print NR % 2 ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
