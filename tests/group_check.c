@@ -209,7 +209,8 @@ static void record(void *context, long k, unsigned long position, unsigned diffe
 }
 
 /* The bus as configured: vendor 2 everywhere, products by kind, drive 3 at
- * revision 2. */
+ * revision 2. IO 1 and IO 2 (slaves 13 and 14) are alike and at positions
+ * 14 and 13: the configuration lists positions out of order. */
 static const uint32_t products[ECAT_SLAVE_COUNT] = {0x10u, 0x1000u, 0x1000u, 0x1000u, 0x1000u, 0x2000u, 0x2000u, 0x2001u,
                                                     0x2001u, 0x3000u, 0x3000u, 0x4000u, 0x4000u, 0x5000u, 0x5000u};
 enum { most_found = ECAT_SLAVE_COUNT + 1 };
@@ -242,14 +243,14 @@ static void check_bus(void) {
   const unsigned all_three = ECAT_SLAVE_HAS_VENDOR_ID | ECAT_SLAVE_HAS_PRODUCT_CODE | ECAT_SLAVE_HAS_REVISION;
   static const struct report older[] = {{3, 3u, ECAT_SLAVE_HAS_REVISION}};
   static const struct report swapped[] = {{5, 5u, ECAT_SLAVE_HAS_PRODUCT_CODE}, {7, 7u, ECAT_SLAVE_HAS_PRODUCT_CODE}};
-  static const struct report missing[] = {{14, 14u, ECAT_SLAVE_MISSING}};
+  static const struct report missing[] = {{13, 14u, ECAT_SLAVE_MISSING}};
   struct report extra[1], empty[ECAT_SLAVE_COUNT];
   int k;
   extra[0].k = -1;
   extra[0].position = 15u;
   extra[0].differ = all_three;
   for (k = 0; k < ECAT_SLAVE_COUNT; ++k) {
-    empty[k].k = k;
+    empty[k].k = k == 13 ? 14 : k == 14 ? 13 : k;  /* in position order */
     empty[k].position = (unsigned long)k;
     empty[k].differ = ECAT_SLAVE_MISSING;
   }

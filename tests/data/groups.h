@@ -926,8 +926,8 @@ static inline void ecat_set_out_Drive_4_Outputs_Enable(void *ecat_pi_image, bool
   X(10, "WheelRight", 10u, 1011u, 0x00000002u, 0x00003000u, 0x00000001u, 0x00000000u, 31u) \
   X(11, "Sensor 1", 11u, 1012u, 0x00000002u, 0x00004000u, 0x00000001u, 0x00000000u, 31u) \
   X(12, "Sensor 2", 12u, 1013u, 0x00000002u, 0x00004000u, 0x00000001u, 0x00000000u, 31u) \
-  X(13, "IO 1", 13u, 1014u, 0x00000002u, 0x00005000u, 0x00000001u, 0x00000000u, 31u) \
-  X(14, "IO 2", 14u, 1015u, 0x00000002u, 0x00005000u, 0x00000001u, 0x00000000u, 31u)
+  X(13, "IO 1", 14u, 1014u, 0x00000002u, 0x00005000u, 0x00000001u, 0x00000000u, 31u) \
+  X(14, "IO 2", 13u, 1015u, 0x00000002u, 0x00005000u, 0x00000001u, 0x00000000u, 31u)
 #define ECAT_SLAVE0 "Coupler"
 #define ECAT_SLAVE1 "Drive 1"
 #define ECAT_SLAVE1_IN_OL {0,64}
@@ -1153,7 +1153,7 @@ static inline long ecat_slave_at_position(unsigned long ecat_pi_position) {
 }
 static inline unsigned long ecat_pi_positioned(void) { return 15u; }
 static inline const long *ecat_pi_by_position(void) {
-  static const long ecat_pi_rows[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, -1};
+  static const long ecat_pi_rows[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 13, -1};
   return ecat_pi_rows;
 }
 /*the whole bus: ecat_slave_name(), ecat_slave_field(), ecat_bus_check()*/
