@@ -22,6 +22,7 @@ const char startup_warnings[] =
     "pidefgen: warning: slave 0 \"Drive\": CoE command 5: Ccs 'one' is not a number; it counts as 0\n"
     "pidefgen: warning: slave 0 \"Drive\": CoE command 5: Data is not whole hexadecimal bytes; the command is left out\n"
     "pidefgen: warning: input 1 \"Drive.Mode display\" lies on no PDO entry of slave 0 \"Drive\"\n"
+    "pidefgen: warning: input 2 \"Drive.Status low byte\" lies on no PDO entry of slave 0 \"Drive\"\n"
     "pidefgen: warning: slave 0 \"Drive\": its assigned input PDOs hold 24 bits, its input ranges 32\n";
 
 // One slave with a command of 4,095 bytes of data and one of 4,096.
@@ -64,8 +65,9 @@ python3 "$E/startup_downloads.py" out.json Drive >ps.txt
             "net.xml:30:146: warning: slave 0 \"Drive\": CoE command 5: Data is not whole hexadecimal bytes; the "
             "command is left out\n"
             "pidefgen: warning: input 1 \"Drive.Mode display\" lies on no PDO entry of slave 0 \"Drive\"\n"
+            "pidefgen: warning: input 2 \"Drive.Status low byte\" lies on no PDO entry of slave 0 \"Drive\"\n"
             "pidefgen: warning: slave 0 \"Drive\": its assigned input PDOs hold 24 bits, its input ranges 32\n"
-            "pidefgen: out.h not written: 11 warnings with --strict\n",
+            "pidefgen: out.h not written: 12 warnings with --strict\n",
      .check = R"sh([ ! -e out.h ])sh"},
     {.name = "startup_longest_command", .setup = longest_commands, .args = {"--startup", "net.xml", "out.h"},
      .status = 0,
