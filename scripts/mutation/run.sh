@@ -61,15 +61,18 @@ run_tables() {
 }
 
 run_checks() {
-  ctest --test-dir "$build" --stop-on-failure -R 'access_functions|access_straight_line|slave_functions|generated_header|format_outputs|format_decode_image' >"$work/test.log" 2>&1
+  ctest --test-dir "$build" --stop-on-failure -R 'access_functions|access_straight_line|slave_functions|group_functions|startup_section|self_contained_headers|generated_header|format_outputs|format_decode_image' >"$work/test.log" 2>&1
 }
 
 # The tests, fastest first, stopping at the first that fails; for a
-# mutant of the access functions' or the slave functions' code, the C
-# checks come first.
+# mutant of the code of the access, slave, group or start-up functions,
+# the C checks come first.
 run_tests() {
   local file=${1:-} checks_first=false
-  case "$file" in src/writer/access_section.cc | src/writer/slaves_section.cc) checks_first=true ;; esac
+  case "$file" in
+    src/writer/access_section.cc | src/writer/slaves_section.cc | src/writer/value_functions.cc | \
+      src/writer/groups_section.cc | src/writer/startup_section.cc) checks_first=true ;;
+  esac
   if $checks_first; then run_checks || return 1; fi
   "$build/tests/pidefgen_tests" --gtest_brief=1 --gtest_fail_fast >"$work/test.log" 2>&1 || return 1
   run_tables || return 1
