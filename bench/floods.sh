@@ -40,9 +40,16 @@ peak_mb() {
 echo "| document | options | peak MB |${base:+ base peak MB |}"
 echo "|---|---|---|${base:+---|}"
 for document in slaves-2.5M slaves-25M paths-3M; do
-  for options in "" --names --access --slaves --format=json --format=csv; do
+  for options in "" --names --access --slaves --groups --startup --format=json --format=csv; do
     row="| $document ($(($(stat -c %s "$work/$document.xml") / 1048576)) MB) | ${options:-plain} | $(peak_mb "$tool" "$options" "$work/$document.xml") |"
-    [ -z "$base" ] || row="$row $(peak_mb "$base" "$options" "$work/$document.xml") |"
+    if [ -n "$base" ]; then
+      # An option the base program does not know has no base figure.
+      if "$base" $options examples/network.xml "$work/probe.h" >/dev/null 2>&1; then
+        row="$row $(peak_mb "$base" "$options" "$work/$document.xml") |"
+      else
+        row="$row |"
+      fi
+    fi
     echo "$row"
   done
 done
