@@ -81,6 +81,44 @@ TEST(StartupCaptureTest, DataUpToTheLongestLiteral) {
   }
 }
 
+// A repeated sync manager counts by its last element; a PDO keeps 255
+// entries and a slave 512 PDOs of each direction, each limit warned of
+// once; past 1,000 problems the rest are counted, not kept.
+TEST(StartupCaptureTest, KeepsWhatADeviceCanHave) {
+  const auto entries = [](int count) {
+    std::string text;
+    for (int n = 1; n <= count; ++n) text += "<Entry><Index>" + std::to_string(n) + "</Index></Entry>";
+    return text;
+  };
+  std::string slave = "<ProcessData><Sm2><StartAddress>1</StartAddress></Sm2><Sm3/>"
+                      "<Sm2><StartAddress>2</StartAddress></Sm2><RxPdo>" + entries(256) + "</RxPdo><RxPdo>" +
+                      entries(300) + "</RxPdo>";
+  for (int n = 2; n < 513; ++n) slave += "<RxPdo><Index>" + std::to_string(n) + "</Index></RxPdo>";
+  slave += "<RxPdo><Index>513</Index>" + entries(1) + "</RxPdo><TxPdo/></ProcessData><Mailbox><CoE><InitCmds>";
+  for (int n = 0; n < 1200; ++n) slave += "<InitCmd/>";
+  const slave_list slaves =
+      parse_slaves_every_way(slave_document(slave + "</InitCmds></CoE></Mailbox>"), with_startup());
+  const slave_startup &startup = slaves.startup[0];
+  ASSERT_EQ(startup.sync_managers.size(), 2u);
+  EXPECT_EQ(startup.sync_managers[1].number, 2);
+  EXPECT_EQ(startup.sync_managers[1].start_address, 2);
+  ASSERT_EQ(startup.pdos.size(), 513u);
+  EXPECT_EQ(startup.pdos[0].entries.size(), 255u);
+  EXPECT_EQ(startup.pdos[0].entries.back().index, 255);
+  EXPECT_EQ(startup.pdos[1].entries.size(), 255u);
+  EXPECT_EQ(startup.pdos[511].index, 511);
+  EXPECT_TRUE(startup.pdos[511].entries.empty());  // not those of the RxPdo left out
+  EXPECT_EQ(startup.pdos[512].kind, direction::input);
+  ASSERT_EQ(slaves.startup_problems.size(), 1000u);
+  EXPECT_EQ(slaves.startup_problem_count, 1203u);
+  EXPECT_EQ(slaves.startup_problems[0].fault, startup_fault::too_many_entries);
+  EXPECT_EQ(slaves.startup_problems[1].fault, startup_fault::too_many_entries);
+  EXPECT_EQ(slaves.startup_problems[2].fault, startup_fault::too_many_pdos);
+  EXPECT_EQ(slaves.startup_problems[2].element, "RxPdo");
+  EXPECT_EQ(slaves.startup_problems[999].fault, startup_fault::no_index);
+  EXPECT_EQ(slaves.startup_problems[999].command, 997u);
+}
+
 // Without --startup nothing of it is read, and the slaves are as ever.
 TEST(StartupCaptureTest, NothingWithoutTheOption) {
   const std::string document = read_file(PIDEFGEN_SOURCE_DIR "/tests/data/startup.xml");

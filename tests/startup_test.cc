@@ -34,6 +34,35 @@ command() { printf '<InitCmd><Transition>PS</Transition><Ccs>1</Ccs><Index>8192<
   printf '</InitCmds></CoE></Mailbox></Slave><ProcessImage/></Config></EtherCATConfig>'; } >net.xml
 )sh";
 
+// A drive that gives more than a device can have: 256 entries in one PDO,
+// 513 TxPdo, and 1,000 commands without Index.
+const char overfull_drive[] = R"sh(
+{ printf '<EtherCATConfig><Config><Slave><Info><Name>Drive</Name></Info><ProcessData><RxPdo Sm="2">'
+  yes '<Entry/>' | head -n 256 | tr -d '\n'
+  printf '</RxPdo>'
+  yes '<TxPdo Sm="3"/>' | head -n 513 | tr -d '\n'
+  printf '</ProcessData><Mailbox><CoE><InitCmds>'
+  yes '<InitCmd/>' | head -n 1000 | tr -d '\n'
+  printf '</InitCmds></CoE></Mailbox></Slave><ProcessImage/></Config></EtherCATConfig>'; } >net.xml
+)sh";
+
+// Its warnings; with --strict each at its element, all on line 1: the
+// Entry elements from column 90, eight bytes each, the TxPdo of 15 bytes
+// after the last, the InitCmd of ten bytes, counted from their ends.
+std::string overfull_warnings(bool strict) {
+  const auto at = [strict](long column) {
+    return strict ? "net.xml:1:" + std::to_string(column) + ": warning: " : std::string("pidefgen: warning: ");
+  };
+  std::string text = at(90 + 8 * 255) + "slave 0 \"Drive\": more than 255 entries in one PDO; the rest are left out\n" +
+                     at(90 + 8 * 256 + 8 + 15 * 512) + "slave 0 \"Drive\": more than 512 TxPdo; the rest are left out\n";
+  const long commands = 89 + 8 * 256 + 8 + 15 * 513 + 38;
+  for (int n = 1; n <= 998; ++n)
+    text += at(commands + 10 * n + 1) + "slave 0 \"Drive\": CoE command " + std::to_string(n) +
+            ": no Index; the command is left out\n";
+  text += "pidefgen: warning: 2 more start-up warnings are not listed\n";
+  return strict ? text + "pidefgen: out.json not written: 1002 warnings with --strict\n" : text;
+}
+
 const cli_case startup_cases[] = {
     {.name = "startup_json", .setup = copy_startup, .args = {"--strict", "--format=json", "--startup", "net.xml", "out.json"},
      .status = 0, .check = R"sh(cmp out.json "$D/startup.json")sh"},
@@ -69,6 +98,12 @@ python3 "$E/startup_downloads.py" out.json Drive >ps.txt
             "pidefgen: warning: slave 0 \"Drive\": its assigned input PDOs hold 24 bits, its input ranges 32\n"
             "pidefgen: out.h not written: 12 warnings with --strict\n",
      .check = R"sh([ ! -e out.h ])sh"},
+    {.name = "startup_past_what_a_device_has", .setup = overfull_drive, .args = {"--startup", "net.xml", "out.h"},
+     .status = 0, .err = overfull_warnings(false), .check = R"sh(grep -c '^  X(0, ECAT_SLAVE_IN, 3u, ' out.h | grep -qx 512
+grep -q '^  X(0, ECAT_SLAVE_OUT, 2u, 0x0000u, "", 255u)' out.h)sh"},
+    {.name = "startup_past_what_a_device_has_strict", .setup = overfull_drive,
+     .args = {"--strict", "--format=json", "--startup", "net.xml", "out.json"}, .status = 255,
+     .err = overfull_warnings(true), .check = R"sh([ ! -e out.json ])sh"},
     {.name = "startup_longest_command", .setup = longest_commands, .args = {"--startup", "net.xml", "out.h"},
      .status = 0,
      .err = "pidefgen: warning: slave 0 \"Drive\": CoE command 2: 4096 bytes of Data, more than 4095; the command is "

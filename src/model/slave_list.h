@@ -64,7 +64,8 @@ struct slave_list {
   // With --startup only: one per slave, and what was wrong, in document
   // order; empty otherwise.
   std::vector<slave_startup> startup;
-  std::vector<startup_problem> startup_problems;
+  std::vector<startup_problem> startup_problems;  // the first startup_problem_limit
+  size_t startup_problem_count = 0;               // all of them
 };
 
 #endif

@@ -67,6 +67,17 @@ struct coe_command {
 // compilers must take.
 constexpr size_t most_command_bytes = 4095;
 
+// A PDO maps at most 255 entries (the subindexes of its mapping object),
+// and a slave has at most 512 PDOs of each direction (0x1600 to 0x17ff,
+// 0x1a00 to 0x1bff). A document that gives more is not a device's; the
+// rest are left out, so that no document can fill memory with them.
+constexpr size_t most_pdo_entries = 255;
+constexpr size_t most_pdos = 512;
+
+// The start-up problems kept to be warned of one by one; the rest are
+// counted.
+constexpr size_t startup_problem_limit = 1000;
+
 struct distributed_clock {
   bool present = false;  // the slave has a DC element
   uint32_t cycle_time0 = 0, cycle_time1 = 0;
@@ -85,13 +96,15 @@ struct slave_startup {
 };
 
 // What is wrong with a start-up field of a slave; each is warned of, and
-// for the last three the command is left out.
+// for not_hexadecimal, no_index and too_long the command is left out.
 enum class startup_fault : uint8_t {
   not_a_number,       // a number or flag that is none: it counts as 0
   unknown_transition, // a Transition of no known name: the command holds the others
   not_hexadecimal,    // Data that is not whole hexadecimal bytes
   no_index,           // a CoE command without Index
   too_long,           // a CoE command of more than most_command_bytes
+  too_many_entries,   // an Entry past a PDO's most_pdo_entries: the rest are left out
+  too_many_pdos,      // an RxPdo or TxPdo past a slave's most_pdos: the rest are left out
 };
 
 struct startup_problem {

@@ -91,6 +91,8 @@ void begin_startup(startup_reading *reading, slave_list *slaves) {
 void startup_slave(startup_reading *reading) {
   reading->slaves->startup.emplace_back();
   reading->commands_seen = 0;
+  reading->pdos_begun[0] = reading->pdos_begun[1] = 0;
+  reading->entries_begun = 0;
   reading->activation_found = false;
   reading->field = -1;
 }
@@ -107,8 +109,7 @@ bool startup_start(startup_reading *reading, int32_t depth, const char *name, co
   const size_t problems = reading->slaves->startup_problems.size();
   const startup_element kind =
       depth == 2 || parent != startup_element::other ? classify(parent, name, &reading->field) : startup_element::other;
-  reading->at[depth] = kind;
-  begin_startup_record(reading, kind, name, attributes);
+  reading->at[depth] = begin_startup_record(reading, kind, name, attributes);
   return reading->slaves->startup_problems.size() > problems;
 }
 
@@ -116,13 +117,14 @@ bool startup_end(startup_reading *reading, int32_t depth, const char *text, size
   if (depth < 2 || depth >= 8) return false;
   const startup_element kind = reading->at[depth];
   reading->at[depth] = startup_element::other;
-  if (kind == startup_element::coe_command) return end_coe_command(reading);
+  // Past the problems kept, one more is counted but not added.
+  const size_t problems = reading->slaves->startup_problems.size();
+  if (kind == startup_element::coe_command) end_coe_command(reading);
   if (kind == startup_element::register_command) end_register_command(reading);
-  if (!is_leaf(kind)) return false;
   const int field = reading->field;
-  reading->field = -1;
-  if (field < 0) return false;
-  return end_startup_field(reading, kind, static_cast<startup_leaf>(field), text, length, cut);
+  if (is_leaf(kind)) reading->field = -1;
+  if (is_leaf(kind) && field >= 0) end_startup_field(reading, kind, static_cast<startup_leaf>(field), text, length, cut);
+  return reading->slaves->startup_problems.size() > problems;
 }
 
 bool startup_keeps_text(const startup_reading &reading) {

@@ -44,6 +44,8 @@ struct startup_reading {
   uint32_t register_ado;
   std::string register_data;
   bool activation_found;  // the slave's first one at 0x0980 was taken
+  size_t pdos_begun[2];   // the slave's RxPdo (0) and TxPdo (1), kept or not
+  size_t entries_begun;   // the Entry elements of the PDO being read, kept or not
 };
 
 void begin_startup(startup_reading *reading, slave_list *slaves);

@@ -20,6 +20,7 @@ slave_startup &current(startup_reading *reading) { return reading->slaves->start
 void add_problem(startup_reading *reading, startup_fault fault, const char *element, std::string text,
                  size_t command) {
   slave_list *slaves = reading->slaves;
+  if (++slaves->startup_problem_count > startup_problem_limit) return;
   slaves->startup_problems.push_back(
       startup_problem{slaves->slaves.size() - 1, fault, element, std::move(text), command, 0, 0});
 }
@@ -69,7 +70,7 @@ sm_type type_of(const char *text, size_t length) {
   return sm_type::other;
 }
 
-bool end_sync_manager_field(startup_reading *reading, startup_leaf field, const char *text, size_t length, bool cut) {
+void end_sync_manager_field(startup_reading *reading, startup_leaf field, const char *text, size_t length, bool cut) {
   sync_manager &sm = current(reading).sync_managers.back();
   bool problem = false;
   switch (field) {
@@ -90,17 +91,16 @@ bool end_sync_manager_field(startup_reading *reading, startup_leaf field, const 
         sm.pdos.push_back(static_cast<uint16_t>(pdo));
     }
   }
-  return problem;
 }
 
-bool end_pdo_field(startup_reading *reading, startup_leaf field, const char *text, size_t length, bool cut) {
+void end_pdo_field(startup_reading *reading, startup_leaf field, const char *text, size_t length, bool cut) {
   std::vector<slave_pdo> &pdos = current(reading).pdos;
   bool problem = false;
-  if (pdos.empty()) return false;
+  if (pdos.empty()) return;
   slave_pdo &pdo = pdos.back();
   if (field == startup_leaf::pdo_index) pdo.index = static_cast<uint16_t>(number(reading, "Index", text, length, cut, 16, &problem));
   if (field == startup_leaf::pdo_name) pdo.name.assign(text, length);
-  if (pdo.entries.empty() || field < startup_leaf::entry_index || field > startup_leaf::entry_data_type) return problem;
+  if (pdo.entries.empty() || field < startup_leaf::entry_index || field > startup_leaf::entry_data_type) return;
   pdo_entry &entry = pdo.entries.back();
   switch (field) {
     case startup_leaf::entry_index: entry.index = static_cast<uint16_t>(number(reading, "Index", text, length, cut, 16, &problem)); break;
@@ -113,10 +113,9 @@ bool end_pdo_field(startup_reading *reading, startup_leaf field, const char *tex
     case startup_leaf::entry_name: entry.name.assign(text, length); break;
     default: entry.data_type.assign(text, length); break;
   }
-  return problem;
 }
 
-bool end_coe_field(startup_reading *reading, startup_leaf field, const char *text, size_t length, bool cut) {
+void end_coe_field(startup_reading *reading, startup_leaf field, const char *text, size_t length, bool cut) {
   coe_command &command = reading->command;
   const size_t seen = reading->commands_seen;
   bool problem = false;
@@ -141,20 +140,18 @@ bool end_coe_field(startup_reading *reading, startup_leaf field, const char *tex
     case startup_leaf::coe_comment: command.comment.assign(text, length); break;
     default: break;  // Data is decoded as it arrives
   }
-  return problem;
 }
 
-bool end_register_field(startup_reading *reading, startup_leaf field, const char *text, size_t length, bool cut) {
+void end_register_field(startup_reading *reading, startup_leaf field, const char *text, size_t length, bool cut) {
   if (field == startup_leaf::register_transition) reading->register_transitions |= transition_bit(text, length);
   if (field == startup_leaf::register_ado) {
     const info_number ado = read_info_number(text, length, cut, 16);
     reading->register_ado = ado.reading == number_reading::number ? ado.value : 0;
   }
   if (field == startup_leaf::register_data) reading->register_data.assign(text, length);
-  return false;
 }
 
-bool end_clock_field(startup_reading *reading, startup_leaf field, const char *text, size_t length, bool cut) {
+void end_clock_field(startup_reading *reading, startup_leaf field, const char *text, size_t length, bool cut) {
   distributed_clock &clock = current(reading).clock;
   bool problem = false;
   switch (field) {
@@ -165,7 +162,6 @@ bool end_clock_field(startup_reading *reading, startup_leaf field, const char *t
       clock.shift_time = static_cast<int32_t>(number(reading, "ShiftTime", text, length, cut, 32, &problem));
       break;
   }
-  return problem;
 }
 
 }  // namespace
@@ -177,21 +173,58 @@ int hex_value(char c) {
   return -1;
 }
 
-void begin_startup_record(startup_reading *reading, startup_element kind, const char *name, const char **attributes) {
+namespace {
+
+// A sync manager given again counts by its last element, as a repeated
+// field does.
+void begin_sync_manager(startup_reading *reading, const char *name, const char **attributes) {
+  std::vector<sync_manager> &managers = current(reading).sync_managers;
+  const auto number = static_cast<uint8_t>(name[2] - '0');
+  for (size_t m = 0; m < managers.size(); ++m)
+    if (managers[m].number == number) managers.erase(managers.begin() + static_cast<std::ptrdiff_t>(m));
+  managers.push_back(sync_manager{number, {}, 0, 0, 0, false, {}});
+  if (const char *type = attribute(attributes, "Type")) managers.back().type = type_of(type, std::strlen(type));
+}
+
+startup_element begin_pdo(startup_reading *reading, const char *name, const char **attributes) {
+  const bool input = name[0] == 'T';
+  reading->entries_begun = 0;
+  if (++reading->pdos_begun[input ? 1 : 0] > most_pdos) {
+    if (reading->pdos_begun[input ? 1 : 0] == most_pdos + 1) add_problem(reading, startup_fault::too_many_pdos, name, {}, 0);
+    return startup_element::other;
+  }
+  std::vector<slave_pdo> &pdos = current(reading).pdos;
+  pdos.push_back(slave_pdo{input ? direction::input : direction::output, false, 0, 0, {}, {}});
+  if (const char *sm = attribute(attributes, "Sm")) {
+    bool problem = false;
+    const uint32_t value = number(reading, "Sm", sm, std::strlen(sm), false, 8, &problem);
+    pdos.back().assigned = !problem;
+    pdos.back().sm = static_cast<uint8_t>(value);
+  }
+  return startup_element::pdo;
+}
+
+startup_element begin_entry(startup_reading *reading) {
+  if (++reading->entries_begun > most_pdo_entries) {
+    if (reading->entries_begun == most_pdo_entries + 1) add_problem(reading, startup_fault::too_many_entries, "Entry", {}, 0);
+    return startup_element::other;
+  }
+  current(reading).pdos.back().entries.emplace_back();
+  return startup_element::entry;
+}
+
+}  // namespace
+
+startup_element begin_startup_record(startup_reading *reading, startup_element kind, const char *name,
+                                     const char **attributes) {
   slave_startup &startup = current(reading);
   bool problem = false;
   if (kind == startup_element::sync_manager) {
-    startup.sync_managers.push_back(sync_manager{static_cast<uint8_t>(name[2] - '0'), {}, 0, 0, 0, false, {}});
-    if (const char *type = attribute(attributes, "Type")) startup.sync_managers.back().type = type_of(type, std::strlen(type));
+    begin_sync_manager(reading, name, attributes);
   } else if (kind == startup_element::pdo) {
-    startup.pdos.push_back(slave_pdo{name[0] == 'T' ? direction::input : direction::output, false, 0, 0, {}, {}});
-    if (const char *sm = attribute(attributes, "Sm")) {
-      const uint32_t value = number(reading, "Sm", sm, std::strlen(sm), false, 8, &problem);
-      startup.pdos.back().assigned = !problem;
-      startup.pdos.back().sm = static_cast<uint8_t>(value);
-    }
-  } else if (kind == startup_element::entry && !startup.pdos.empty()) {
-    startup.pdos.back().entries.emplace_back();
+    return begin_pdo(reading, name, attributes);
+  } else if (kind == startup_element::entry) {
+    return begin_entry(reading);
   } else if (kind == startup_element::coe_command) {
     reading->command = coe_command{};
     reading->command_index = false;
@@ -207,22 +240,23 @@ void begin_startup_record(startup_reading *reading, startup_element kind, const 
   } else if (kind == startup_element::clock) {
     startup.clock.present = true;
   }
+  return kind;
 }
 
-bool end_startup_field(startup_reading *reading, startup_element kind, startup_leaf field, const char *text,
+void end_startup_field(startup_reading *reading, startup_element kind, startup_leaf field, const char *text,
                        size_t length, bool cut) {
   switch (kind) {
-    case startup_element::sync_manager_field: return end_sync_manager_field(reading, field, text, length, cut);
+    case startup_element::sync_manager_field: end_sync_manager_field(reading, field, text, length, cut); break;
     case startup_element::pdo_field:
-    case startup_element::entry_field: return end_pdo_field(reading, field, text, length, cut);
-    case startup_element::coe_field: return end_coe_field(reading, field, text, length, cut);
-    case startup_element::register_field: return end_register_field(reading, field, text, length, cut);
-    case startup_element::clock_field: return end_clock_field(reading, field, text, length, cut);
-    default: return false;
+    case startup_element::entry_field: end_pdo_field(reading, field, text, length, cut); break;
+    case startup_element::coe_field: end_coe_field(reading, field, text, length, cut); break;
+    case startup_element::register_field: end_register_field(reading, field, text, length, cut); break;
+    case startup_element::clock_field: end_clock_field(reading, field, text, length, cut); break;
+    default: break;
   }
 }
 
-bool end_coe_command(startup_reading *reading) {
+void end_coe_command(startup_reading *reading) {
   const size_t seen = reading->commands_seen;
   hex_reading &data = reading->data;
   if (data.pending >= 0) data.fault = true;
@@ -235,9 +269,7 @@ bool end_coe_command(startup_reading *reading) {
   } else {
     reading->command.data.assign(data.bytes.begin(), data.bytes.end());
     current(reading).commands.push_back(std::move(reading->command));
-    return false;
   }
-  return true;
 }
 
 void end_register_command(startup_reading *reading) {

@@ -22,16 +22,18 @@ enum class startup_leaf : uint8_t {
 
 // Begins the record an element opens: a sync manager, a PDO, an entry, a
 // CoE or register command, the clock. Problems are added to the slave list.
-void begin_startup_record(startup_reading *reading, startup_element kind, const char *name, const char **attributes);
+// Returns the kind, or other for a PDO or entry past the most a slave
+// has, which is left out with all it holds.
+startup_element begin_startup_record(startup_reading *reading, startup_element kind, const char *name,
+                                     const char **attributes);
 
-// The text of a kept element, set where it belongs; true when it added a
-// problem.
-bool end_startup_field(startup_reading *reading, startup_element kind, startup_leaf field, const char *text,
+// The text of a kept element, set where it belongs.
+void end_startup_field(startup_reading *reading, startup_element kind, startup_leaf field, const char *text,
                        size_t length, bool cut);
 
 // The end of a CoE command: kept when it has an Index and whole bytes of
-// data, not too many of them; true when it was left out with a problem.
-bool end_coe_command(startup_reading *reading);
+// data, not too many of them; else left out with a problem.
+void end_coe_command(startup_reading *reading);
 // The end of a register command: the first at 0x0980 on the way from
 // PRE-OP to SAFE-OP that writes two bytes gives the activation word.
 void end_register_command(startup_reading *reading);
