@@ -1,58 +1,105 @@
 #include "reader/startup_capture.h"
 
 #include <cstring>
+#include <utility>
 
 #include "reader/startup_fields.h"
 
 namespace {
 
+// The elements below a Slave that count, listed by what holds them.
 struct named {
-  startup_element parent;
   const char *name;
   startup_element kind;
   startup_leaf field;  // for the leaves
 };
 
-const named elements[] = {
-    {startup_element::other, "ProcessData", startup_element::process_data, {}},
-    {startup_element::other, "Mailbox", startup_element::mailbox, {}},
-    {startup_element::other, "InitCmds", startup_element::register_commands, {}},
-    {startup_element::other, "DC", startup_element::clock, {}},
-    {startup_element::process_data, "RxPdo", startup_element::pdo, {}},
-    {startup_element::process_data, "TxPdo", startup_element::pdo, {}},
-    {startup_element::mailbox, "CoE", startup_element::coe, {}},
-    {startup_element::coe, "InitCmds", startup_element::coe_commands, {}},
-    {startup_element::coe_commands, "InitCmd", startup_element::coe_command, {}},
-    {startup_element::register_commands, "InitCmd", startup_element::register_command, {}},
-    {startup_element::pdo, "Entry", startup_element::entry, {}},
-    {startup_element::sync_manager, "Type", startup_element::sync_manager_field, startup_leaf::sm_type},
-    {startup_element::sync_manager, "StartAddress", startup_element::sync_manager_field, startup_leaf::sm_start_address},
-    {startup_element::sync_manager, "DefaultSize", startup_element::sync_manager_field, startup_leaf::sm_default_size},
-    {startup_element::sync_manager, "ControlByte", startup_element::sync_manager_field, startup_leaf::sm_control_byte},
-    {startup_element::sync_manager, "Enable", startup_element::sync_manager_field, startup_leaf::sm_enable},
-    {startup_element::sync_manager, "Pdo", startup_element::sync_manager_field, startup_leaf::sm_pdo},
-    {startup_element::pdo, "Index", startup_element::pdo_field, startup_leaf::pdo_index},
-    {startup_element::pdo, "Name", startup_element::pdo_field, startup_leaf::pdo_name},
-    {startup_element::entry, "Index", startup_element::entry_field, startup_leaf::entry_index},
-    {startup_element::entry, "SubIndex", startup_element::entry_field, startup_leaf::entry_subindex},
-    {startup_element::entry, "BitLen", startup_element::entry_field, startup_leaf::entry_bit_length},
-    {startup_element::entry, "Name", startup_element::entry_field, startup_leaf::entry_name},
-    {startup_element::entry, "DataType", startup_element::entry_field, startup_leaf::entry_data_type},
-    {startup_element::coe_command, "Transition", startup_element::coe_field, startup_leaf::coe_transition},
-    {startup_element::coe_command, "Ccs", startup_element::coe_field, startup_leaf::coe_ccs},
-    {startup_element::coe_command, "Index", startup_element::coe_field, startup_leaf::coe_index},
-    {startup_element::coe_command, "SubIndex", startup_element::coe_field, startup_leaf::coe_subindex},
-    {startup_element::coe_command, "Data", startup_element::coe_field, startup_leaf::coe_data},
-    {startup_element::coe_command, "Timeout", startup_element::coe_field, startup_leaf::coe_timeout},
-    {startup_element::coe_command, "Comment", startup_element::coe_field, startup_leaf::coe_comment},
-    {startup_element::register_command, "Transition", startup_element::register_field, startup_leaf::register_transition},
-    {startup_element::register_command, "Ado", startup_element::register_field, startup_leaf::register_ado},
-    {startup_element::register_command, "Data", startup_element::register_field, startup_leaf::register_data},
-    {startup_element::clock, "ReferenceClock", startup_element::clock_field, startup_leaf::clock_reference},
-    {startup_element::clock, "CycleTime0", startup_element::clock_field, startup_leaf::clock_cycle_time0},
-    {startup_element::clock, "CycleTime1", startup_element::clock_field, startup_leaf::clock_cycle_time1},
-    {startup_element::clock, "ShiftTime", startup_element::clock_field, startup_leaf::clock_shift_time},
+const named slave_children[] = {
+    {"ProcessData", startup_element::process_data, {}},
+    {"Mailbox", startup_element::mailbox, {}},
+    {"InitCmds", startup_element::register_commands, {}},
+    {"DC", startup_element::clock, {}},
 };
+const named process_data_children[] = {
+    {"RxPdo", startup_element::pdo, {}},
+    {"TxPdo", startup_element::pdo, {}},
+};
+const named mailbox_children[] = {
+    {"CoE", startup_element::coe, {}},
+};
+const named coe_children[] = {
+    {"InitCmds", startup_element::coe_commands, {}},
+};
+const named coe_commands_children[] = {
+    {"InitCmd", startup_element::coe_command, {}},
+};
+const named register_commands_children[] = {
+    {"InitCmd", startup_element::register_command, {}},
+};
+const named pdo_children[] = {
+    {"Entry", startup_element::entry, {}},
+    {"Index", startup_element::pdo_field, startup_leaf::pdo_index},
+    {"Name", startup_element::pdo_field, startup_leaf::pdo_name},
+};
+const named sync_manager_children[] = {
+    {"Type", startup_element::sync_manager_field, startup_leaf::sm_type},
+    {"StartAddress", startup_element::sync_manager_field, startup_leaf::sm_start_address},
+    {"DefaultSize", startup_element::sync_manager_field, startup_leaf::sm_default_size},
+    {"ControlByte", startup_element::sync_manager_field, startup_leaf::sm_control_byte},
+    {"Enable", startup_element::sync_manager_field, startup_leaf::sm_enable},
+    {"Pdo", startup_element::sync_manager_field, startup_leaf::sm_pdo},
+};
+const named entry_children[] = {
+    {"Index", startup_element::entry_field, startup_leaf::entry_index},
+    {"SubIndex", startup_element::entry_field, startup_leaf::entry_subindex},
+    {"BitLen", startup_element::entry_field, startup_leaf::entry_bit_length},
+    {"Name", startup_element::entry_field, startup_leaf::entry_name},
+    {"DataType", startup_element::entry_field, startup_leaf::entry_data_type},
+};
+const named coe_command_children[] = {
+    {"Transition", startup_element::coe_field, startup_leaf::coe_transition},
+    {"Ccs", startup_element::coe_field, startup_leaf::coe_ccs},
+    {"Index", startup_element::coe_field, startup_leaf::coe_index},
+    {"SubIndex", startup_element::coe_field, startup_leaf::coe_subindex},
+    {"Data", startup_element::coe_field, startup_leaf::coe_data},
+    {"Timeout", startup_element::coe_field, startup_leaf::coe_timeout},
+    {"Comment", startup_element::coe_field, startup_leaf::coe_comment},
+};
+const named register_command_children[] = {
+    {"Transition", startup_element::register_field, startup_leaf::register_transition},
+    {"Ado", startup_element::register_field, startup_leaf::register_ado},
+    {"Data", startup_element::register_field, startup_leaf::register_data},
+};
+const named clock_children[] = {
+    {"ReferenceClock", startup_element::clock_field, startup_leaf::clock_reference},
+    {"CycleTime0", startup_element::clock_field, startup_leaf::clock_cycle_time0},
+    {"CycleTime1", startup_element::clock_field, startup_leaf::clock_cycle_time1},
+    {"ShiftTime", startup_element::clock_field, startup_leaf::clock_shift_time},
+};
+
+// The elements an element of the given kind may hold, so that each name is
+// compared with a few; none for the others.
+template <size_t count>
+std::pair<const named *, size_t> listed(const named (&children)[count]) {
+  return {children, count};
+}
+std::pair<const named *, size_t> children_of(startup_element parent) {
+  switch (parent) {
+    case startup_element::other: return listed(slave_children);
+    case startup_element::process_data: return listed(process_data_children);
+    case startup_element::mailbox: return listed(mailbox_children);
+    case startup_element::coe: return listed(coe_children);
+    case startup_element::coe_commands: return listed(coe_commands_children);
+    case startup_element::register_commands: return listed(register_commands_children);
+    case startup_element::pdo: return listed(pdo_children);
+    case startup_element::sync_manager: return listed(sync_manager_children);
+    case startup_element::entry: return listed(entry_children);
+    case startup_element::coe_command: return listed(coe_command_children);
+    case startup_element::register_command: return listed(register_command_children);
+    case startup_element::clock: return listed(clock_children);
+    default: return {nullptr, 0};
+  }
+}
 
 bool is_leaf(startup_element kind) {
   switch (kind) {
@@ -72,10 +119,11 @@ startup_element classify(startup_element parent, const char *name, int *field) {
   if (parent == startup_element::process_data && name[0] == 'S' && name[1] == 'm' && name[2] >= '0' &&
       name[2] <= '7' && name[3] == '\0')
     return startup_element::sync_manager;
-  for (const named &element : elements) {
-    if (element.parent != parent || std::strcmp(element.name, name) != 0) continue;
-    if (is_leaf(element.kind)) *field = static_cast<int>(element.field);
-    return element.kind;
+  const auto [children, count] = children_of(parent);
+  for (size_t c = 0; c < count; ++c) {
+    if (children[c].name[0] != name[0] || std::strcmp(children[c].name, name) != 0) continue;
+    if (is_leaf(children[c].kind)) *field = static_cast<int>(children[c].field);
+    return children[c].kind;
   }
   return startup_element::other;
 }
@@ -113,7 +161,22 @@ bool startup_start(startup_reading *reading, int32_t depth, const char *name, co
   return reading->slaves->startup_problems.size() > problems;
 }
 
+namespace {
+
+// A slave's records are read into vectors that grow by doubling; at its
+// end they give back what they do not use, which is up to half of what a
+// drive with many commands and entries holds.
+void return_spare(slave_startup *startup) {
+  startup->sync_managers.shrink_to_fit();
+  startup->commands.shrink_to_fit();
+  for (slave_pdo &pdo : startup->pdos) pdo.entries.shrink_to_fit();
+  startup->pdos.shrink_to_fit();
+}
+
+}  // namespace
+
 bool startup_end(startup_reading *reading, int32_t depth, const char *text, size_t length, bool cut) {
+  if (depth == 1) return_spare(&reading->slaves->startup.back());
   if (depth < 2 || depth >= 8) return false;
   const startup_element kind = reading->at[depth];
   reading->at[depth] = startup_element::other;
@@ -125,14 +188,6 @@ bool startup_end(startup_reading *reading, int32_t depth, const char *text, size
   if (is_leaf(kind)) reading->field = -1;
   if (is_leaf(kind) && field >= 0) end_startup_field(reading, kind, static_cast<startup_leaf>(field), text, length, cut);
   return reading->slaves->startup_problems.size() > problems;
-}
-
-bool startup_keeps_text(const startup_reading &reading) {
-  return reading.field >= 0 && reading.field != static_cast<int>(startup_leaf::coe_data);
-}
-
-bool startup_takes_data(const startup_reading &reading) {
-  return reading.field == static_cast<int>(startup_leaf::coe_data);
 }
 
 void startup_data(startup_reading *reading, const char *characters, int length) {

@@ -21,6 +21,16 @@ enum class startup_element : uint8_t {
   coe_field,
 };
 
+// The elements whose text is kept, and what holds each.
+enum class startup_leaf : uint8_t {
+  sm_type, sm_start_address, sm_default_size, sm_control_byte, sm_enable, sm_pdo,
+  pdo_index, pdo_name,
+  entry_index, entry_subindex, entry_bit_length, entry_name, entry_data_type,
+  coe_transition, coe_ccs, coe_index, coe_subindex, coe_data, coe_timeout, coe_comment,
+  register_transition, register_ado, register_data,
+  clock_reference, clock_cycle_time0, clock_cycle_time1, clock_shift_time,
+};
+
 // CoE Data, decoded as it arrives: a long command never waits whole in a
 // text buffer.
 struct hex_reading {
@@ -60,9 +70,13 @@ void startup_slave(startup_reading *reading);
 bool startup_start(startup_reading *reading, int32_t depth, const char *name, const char **attributes);
 bool startup_end(startup_reading *reading, int32_t depth, const char *text, size_t length, bool cut);
 // Whether the text of the open element is kept, and CoE Data's text, which
-// is decoded as it arrives instead.
-bool startup_keeps_text(const startup_reading &reading);
-bool startup_takes_data(const startup_reading &reading);
+// is decoded as it arrives instead. Asked at every text, blanks included.
+inline bool startup_keeps_text(const startup_reading &reading) {
+  return reading.field >= 0 && reading.field != static_cast<int>(startup_leaf::coe_data);
+}
+inline bool startup_takes_data(const startup_reading &reading) {
+  return reading.field == static_cast<int>(startup_leaf::coe_data);
+}
 void startup_data(startup_reading *reading, const char *characters, int length);
 
 #endif

@@ -10,16 +10,6 @@
 
 #include "reader/startup_capture.h"
 
-// The elements whose text is kept, and what holds each.
-enum class startup_leaf : uint8_t {
-  sm_type, sm_start_address, sm_default_size, sm_control_byte, sm_enable, sm_pdo,
-  pdo_index, pdo_name,
-  entry_index, entry_subindex, entry_bit_length, entry_name, entry_data_type,
-  coe_transition, coe_ccs, coe_index, coe_subindex, coe_data, coe_timeout, coe_comment,
-  register_transition, register_ado, register_data,
-  clock_reference, clock_cycle_time0, clock_cycle_time1, clock_shift_time,
-};
-
 // Begins the record an element opens: a sync manager, a PDO, an entry, a
 // CoE or register command, the clock. Problems are added to the slave list.
 // Returns the kind, or other for a PDO or entry past the most a slave

@@ -1,36 +1,38 @@
 #include "writer/startup_layout.h"
 
 #include <algorithm>
+#include <deque>
+#include <map>
 #include <unordered_map>
 
 namespace {
 
 // The assigned PDOs of one direction of a slave, in the order they fill
-// its ranges.
+// its ranges: by sync manager, each first in the order of its own list of
+// PDOs, then the rest in document order. The list is looked up by index,
+// so that a long one costs no more than its length.
 std::vector<size_t> fill_order(const slave_startup &startup, direction kind) {
+  std::map<int, std::vector<size_t>> by_sm;  // the assigned PDOs of each sync manager
+  for (size_t p = 0; p < startup.pdos.size(); ++p)
+    if (startup.pdos[p].assigned && startup.pdos[p].kind == kind) by_sm[startup.pdos[p].sm].push_back(p);
   std::vector<size_t> order;
   std::vector<bool> placed(startup.pdos.size(), false);
-  for (int sm = 0; sm < 256; ++sm) {
-    const auto assigned = [&](size_t p) {
-      return !placed[p] && startup.pdos[p].assigned && startup.pdos[p].kind == kind && startup.pdos[p].sm == sm;
-    };
+  for (const auto &[sm, assigned] : by_sm) {
+    std::unordered_map<uint16_t, std::deque<size_t>> by_index;
+    for (size_t p : assigned) by_index[startup.pdos[p].index].push_back(p);
     const auto listing = std::find_if(startup.sync_managers.begin(), startup.sync_managers.end(),
-                                      [sm](const sync_manager &manager) { return manager.number == sm; });
+                                      [sm = sm](const sync_manager &manager) { return manager.number == sm; });
     if (listing != startup.sync_managers.end()) {
       for (uint16_t index : listing->pdos) {
-        for (size_t p = 0; p < startup.pdos.size(); ++p) {
-          if (!assigned(p) || startup.pdos[p].index != index) continue;
-          placed[p] = true;
-          order.push_back(p);
-          break;
-        }
+        const auto found = by_index.find(index);
+        if (found == by_index.end() || found->second.empty()) continue;
+        placed[found->second.front()] = true;
+        order.push_back(found->second.front());
+        found->second.pop_front();
       }
     }
-    for (size_t p = 0; p < startup.pdos.size(); ++p) {
-      if (!assigned(p)) continue;
-      placed[p] = true;
-      order.push_back(p);
-    }
+    for (size_t p : assigned)
+      if (!placed[p]) order.push_back(p);
   }
   return order;
 }

@@ -1,6 +1,5 @@
 #include "writer/startup_section.h"
 
-#include <cinttypes>
 #include <string>
 #include <string_view>
 
@@ -73,11 +72,14 @@ const char startup_function[] =
     "  return 0;\n"
     "}\n";
 
-// A number as 0x and four (or two) lower-case hexadecimal digits, and u.
+// A number as 0x and four (or two) lower-case hexadecimal digits, and u;
+// a wider value gets as many digits as it needs.
 void add_hex(section_output *out, uint32_t value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%0*" PRIx32 "u", digits, value);
-  out->add(std::string_view(text));
+  while (digits < 8 && (value >> (4 * digits)) != 0) ++digits;
+  char text[12] = {'0', 'x'};
+  for (int d = 0; d < digits; ++d) text[2 + d] = "0123456789abcdef"[(value >> (4 * (digits - 1 - d))) & 0xfu];
+  text[2 + digits] = 'u';
+  out->add(std::string_view(text, static_cast<size_t>(digits) + 3));
 }
 
 // Starts a list macro, the comment of its row before it; ends each row.
