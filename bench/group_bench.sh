@@ -91,21 +91,14 @@ for compiler in gcc clang; do
     $compiler -std=c99 -O2 -Wall -Wextra -Werror -I"$work" -o "$work/$variant" "$work/$variant.c"
   done
   [ "$("$work/group" 1000)" = "$("$work/hand" 1000)" ] || { echo "group_bench: the loops differ" >&2; exit 1; }
-  : >"$work/group.times"
-  : >"$work/hand.times"
-  for _ in $(seq 1 "$runs"); do
-    for variant in group hand; do
-      /usr/bin/time -f %e -o "$work/time" taskset -c "$cpu" "$work/$variant" $rounds >/dev/null
-      cat "$work/time" >>"$work/$variant.times"
-    done
-  done
+  alternate group "$work/group $rounds" hand "$work/hand $rounds"
   for variant in group hand; do
     valgrind --tool=callgrind --callgrind-out-file="$work/$variant.out" "$work/$variant" 200000 >/dev/null 2>"$work/$variant.log"
     grep -E '^summary:' "$work/$variant.out" | awk '{print $2}' >"$work/$variant.instructions"
   done
   awk -v c=$compiler -v g="$(median <"$work/group.times")" -v h="$(median <"$work/hand.times")" \
     -v gi="$(cat "$work/group.instructions")" -v hi="$(cat "$work/hand.instructions")" 'BEGIN {
-    printf "| %s -O2 | %.2f | %.2f | %.2f | %d | %d | %.3f |\n", c, g, h, g / h, gi, hi, gi / hi }'
+    printf "| %s -O2 | %.3f | %.3f | %.2f | %d | %d | %.3f |\n", c, g, h, g / h, gi, hi, gi / hi }'
 done
 
 echo
@@ -114,14 +107,7 @@ echo "The run on the benchmark's 10 MB document (1,000 drives in one group): the
 echo
 echo "| run | median s | instructions | vs --slaves --access |"
 echo "|---|---|---|---|"
-: >"$work/base.times"
-: >"$work/groups.times"
-for _ in $(seq 1 "$runs"); do
-  /usr/bin/time -f %e -o "$work/time" taskset -c "$cpu" "$tool" --slaves --access "$work/10mb.xml" "$work/base.h"
-  cat "$work/time" >>"$work/base.times"
-  /usr/bin/time -f %e -o "$work/time" taskset -c "$cpu" "$tool" --groups "$work/10mb.xml" "$work/groups.h"
-  cat "$work/time" >>"$work/groups.times"
-done
+alternate base "$tool --slaves --access $work/10mb.xml $work/base.h" groups "$tool --groups $work/10mb.xml $work/groups.h"
 for variant in base groups; do
   options="--slaves --access"
   [ $variant = groups ] && options=--groups

@@ -17,21 +17,6 @@ runs=${1:-11}
 # shellcheck source=bench/setup.sh
 . bench/setup.sh
 
-# alternate <name 1> <command 1> <name 2> <command 2>: $runs wall times of
-# each, run by run in turn, in $work/<name>.times. The commands are split
-# into words as they are written.
-# shellcheck disable=SC2086
-alternate() {
-  : >"$work/$1.times"
-  : >"$work/$3.times"
-  for _ in $(seq 1 "$runs"); do
-    /usr/bin/time -f %e -o "$work/time" taskset -c "$cpu" $2 >/dev/null
-    cat "$work/time" >>"$work/$1.times"
-    /usr/bin/time -f %e -o "$work/time" taskset -c "$cpu" $4 >/dev/null
-    cat "$work/time" >>"$work/$3.times"
-  done
-}
-
 # The 24 drives: 120 input and 120 output variables, five each per drive.
 build-bench/bench/make_config 0 240 >"$work/drives.xml"
 "$tool" --strict --self-contained --startup --access "$work/drives.xml" "$work/startup.h"
