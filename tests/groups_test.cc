@@ -50,10 +50,11 @@ const cli_case group_cases[] = {
     // alone for the formats: the CSV is as it is without it.
     {.name = "groups_imply_slaves_and_access", .setup = copy_groups, .args = {"--groups", "net.xml", "out.h"},
      .status = 0, .err = groups_warnings,
-     .check = R"sh(grep -q '^static inline uint16_t ecat_get_in_Drive_1_Inputs_Status_word(' out.h
-grep -q '^#define ECAT_SLAVE_COUNT 15$' out.h
-grep -q '^#define ECAT_GROUP_COUNT 4$' out.h
-grep -qx 'static  ECAT_OFF_LEN ecat_in0={0,16};' out.h)sh"},
+     .check = R"sh(tr -d '\r' <out.h >lf.h
+grep -q '^static inline uint16_t ecat_get_in_Drive_1_Inputs_Status_word(' lf.h
+grep -q '^#define ECAT_SLAVE_COUNT 15$' lf.h
+grep -q '^#define ECAT_GROUP_COUNT 4$' lf.h
+grep -qx 'static  ECAT_OFF_LEN ecat_in0={0,16};' lf.h)sh"},
     {.name = "groups_leave_the_csv_alone", .setup = copy_groups, .args = {"--format=csv", "--groups", "net.xml", "out.csv"},
      .status = 0, .err = groups_warnings,
      .check = R"sh("$TOOL" --format=csv net.xml plain.csv 2>/dev/null

@@ -114,8 +114,9 @@ grep -q '^  X(0, ECAT_SLAVE_OUT, 2u, 0x0000u, "", 255u)' out.h)sh"},
     // --startup implies --slaves, and adds its section after the slaves';
     // the examples' configurations give no warning.
     {.name = "startup_implies_slaves", .args = {"--strict", "--startup", "$E/network.xml", "out.h"}, .status = 0,
-     .check = R"sh(grep -q '^#define ECAT_SLAVE_COUNT 3$' out.h
-grep -q '^#define ECAT_COE_INIT_COMMANDS(X) \\$' out.h
+     .check = R"sh(tr -d '\r' <out.h >lf.h
+grep -q '^#define ECAT_SLAVE_COUNT 3$' lf.h
+grep -q '^#define ECAT_COE_INIT_COMMANDS(X) \\$' lf.h
 "$TOOL" --strict --startup "$E/robot.xml" robot.h)sh"},
 };
 

@@ -32,12 +32,21 @@ std::string expand(std::string text, const std::string &work) {
 }
 
 bool run_script(const std::string &script, const std::string &work) {
-  std::string file = work + ".sh";
+  std::string file = work + ".sh", tool = tool_path();
   write_file(file, script);
+  // A program that runs under a runner (the Windows one under Wine) is
+  // called by the script through a wrapper that starts the runner.
+  const char *runner = std::getenv("PIDEFGEN_RUNNER");
+  if (runner != nullptr) {
+    tool = work + ".tool";
+    write_file(tool, "#!/bin/sh\nexec '" + std::string(runner) + "' '" + tool_path() + "' \"$@\"\n");
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+  }
   std::string command = "cd '" + work + "' && W='" + work + "' D='" + source_dir + "/tests/data' E='" +
-                        source_dir + "/examples' TOOL='" + tool_path() + "' bash -eu '" + file + "'";
+                        source_dir + "/examples' TOOL='" + tool + "' bash -eu '" + file + "'";
   bool succeeded = std::system(command.c_str()) == 0;
   std::filesystem::remove(file);
+  if (runner != nullptr) std::filesystem::remove(tool);
   return succeeded;
 }
 
