@@ -34,7 +34,7 @@ TEST(StartupCaptureTest, FixturesReadTheSameInAnyPieces) {
   EXPECT_EQ(drive.pdos.size(), 5u);
   EXPECT_FALSE(drive.pdos[2].assigned);
   EXPECT_EQ(drive.commands.size(), 6u);
-  EXPECT_EQ(drive.commands[3].data, (std::vector<uint8_t>{2, 1, 0x1a, 0, 0x1a}));  // blanks around the digits
+  EXPECT_EQ(drive.commands[3].data, std::string_view("\x02\x01\x1a\x00\x1a", 5));  // blanks around the digits
   EXPECT_TRUE(drive.commands[3].complete_access);
   EXPECT_EQ(drive.commands[5].data.size(), 100u);
   EXPECT_EQ(drive.clock.assign_activate, 0x0300);
@@ -117,6 +117,31 @@ TEST(StartupCaptureTest, KeepsWhatADeviceCanHave) {
   EXPECT_EQ(slaves.startup_problems[2].element, "RxPdo");
   EXPECT_EQ(slaves.startup_problems[999].fault, startup_fault::no_index);
   EXPECT_EQ(slaves.startup_problems[999].command, 997u);
+}
+
+// Each PDO, entry and command has the texts it gives itself, the last of
+// a repeated one, and none of the record before it.
+TEST(StartupCaptureTest, TextsBelongToTheirRecord) {
+  const slave_list slaves = parse_slaves_every_way(
+      slave_document("<ProcessData><RxPdo><Name>A</Name><Name>Outputs</Name><Entry><Index>1</Index><Name>x</Name>"
+                     "<Name>Control word</Name><DataType>UINT</DataType></Entry><Entry><Index>2</Index></Entry>"
+                     "</RxPdo><RxPdo><Index>3</Index></RxPdo></ProcessData><Mailbox><CoE><InitCmds>"
+                     "<InitCmd><Index>1</Index><Comment>first</Comment></InitCmd>"
+                     "<InitCmd><Comment>left out</Comment></InitCmd><InitCmd><Index>2</Index></InitCmd>"
+                     "</InitCmds></CoE></Mailbox>"),
+      with_startup());
+  const slave_startup &startup = slaves.startup[0];
+  ASSERT_EQ(startup.pdos.size(), 2u);
+  EXPECT_EQ(startup.pdos[0].name, "Outputs");
+  ASSERT_EQ(startup.pdos[0].entries.size(), 2u);
+  EXPECT_EQ(startup.pdos[0].entries[0].name, "Control word");
+  EXPECT_EQ(startup.pdos[0].entries[0].data_type, "UINT");
+  EXPECT_EQ(startup.pdos[0].entries[1].name, "");
+  EXPECT_EQ(startup.pdos[0].entries[1].data_type, "");
+  EXPECT_EQ(startup.pdos[1].name, "");
+  ASSERT_EQ(startup.commands.size(), 2u);
+  EXPECT_EQ(startup.commands[0].comment, "first");
+  EXPECT_EQ(startup.commands[1].comment, "");
 }
 
 // Without --startup nothing of it is read, and the slaves are as ever.

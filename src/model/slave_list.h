@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/slave_startup.h"
+#include "model/text_store.h"
 #include "model/variable_list.h"
 
 // The numbers of a slave's Info, in the order of the header's rows; bit i
@@ -64,6 +65,7 @@ struct slave_list {
   // With --startup only: one per slave, and what was wrong, in document
   // order; empty otherwise.
   std::vector<slave_startup> startup;
+  text_store startup_texts;  // what the start-up records' views show
   std::vector<startup_problem> startup_problems;  // the first startup_problem_limit
   size_t startup_problem_count = 0;               // all of them
 };

@@ -7,9 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/variable_list.h"
+
+// The texts and data bytes of the records below are views of the slave
+// list's startup_texts, which keeps them in a few large blocks: a drive
+// has dozens of short texts, and a string on the heap for each would cost
+// more than the text.
 
 // The Type of a sync manager; other for any other text or none.
 enum class sm_type : uint8_t { other, outputs, inputs, mbox_out, mbox_in };
@@ -31,8 +37,8 @@ struct pdo_entry {
   uint16_t index = 0;
   uint8_t subindex = 0;
   uint16_t bit_length = 0;
-  std::string name;       // empty without one
-  std::string data_type;  // empty without one
+  std::string_view name;       // empty without one
+  std::string_view data_type;  // empty without one
 };
 
 // A TxPdo (inputs) or RxPdo (outputs), assigned to a sync manager when it
@@ -42,7 +48,7 @@ struct slave_pdo {
   bool assigned = false;
   uint8_t sm = 0;
   uint16_t index = 0;
-  std::string name;
+  std::string_view name;
   std::vector<pdo_entry> entries;
 };
 
@@ -59,8 +65,8 @@ struct coe_command {
   uint8_t subindex = 0;
   bool complete_access = false;
   uint32_t timeout_ms = 0;
-  std::vector<uint8_t> data;
-  std::string comment;
+  std::string_view data;  // the bytes
+  std::string_view comment;
 };
 
 // The longest data a command may have: the longest string literal that C

@@ -182,6 +182,8 @@ bool startup_end(startup_reading *reading, int32_t depth, const char *text, size
   reading->at[depth] = startup_element::other;
   // Past the problems kept, one more is counted but not added.
   const size_t problems = reading->slaves->startup_problems.size();
+  if (kind == startup_element::pdo) end_pdo(reading);
+  if (kind == startup_element::entry) end_entry(reading);
   if (kind == startup_element::coe_command) end_coe_command(reading);
   if (kind == startup_element::register_command) end_register_command(reading);
   const int field = reading->field;

@@ -45,7 +45,11 @@ struct startup_reading {
   slave_list *slaves;  // the startup and startup_problems of the last slave are filled
   startup_element at[8];  // the element open at each depth below the Slave, from 1
   int field;              // the leaf element whose text is kept, or -1
-  coe_command command;    // the CoE command being read
+  // The texts of the PDO, entry and CoE command being read; they are kept
+  // in the slave list's startup_texts when the record ends, so that a
+  // field given again, or a command left out, keeps nothing.
+  std::string pdo_name, entry_name, entry_data_type, comment;
+  coe_command command;    // the CoE command being read, without its comment and data
   bool command_index;     // it has an Index
   size_t commands_seen;   // of the slave, from 1
   hex_reading data;       // its Data

@@ -99,7 +99,7 @@ void end_pdo_field(startup_reading *reading, startup_leaf field, const char *tex
   if (pdos.empty()) return;
   slave_pdo &pdo = pdos.back();
   if (field == startup_leaf::pdo_index) pdo.index = static_cast<uint16_t>(number(reading, "Index", text, length, cut, 16, &problem));
-  if (field == startup_leaf::pdo_name) pdo.name.assign(text, length);
+  if (field == startup_leaf::pdo_name) reading->pdo_name.assign(text, length);
   if (pdo.entries.empty() || field < startup_leaf::entry_index || field > startup_leaf::entry_data_type) return;
   pdo_entry &entry = pdo.entries.back();
   switch (field) {
@@ -110,8 +110,8 @@ void end_pdo_field(startup_reading *reading, startup_leaf field, const char *tex
     case startup_leaf::entry_bit_length:
       entry.bit_length = static_cast<uint16_t>(number(reading, "BitLen", text, length, cut, 16, &problem));
       break;
-    case startup_leaf::entry_name: entry.name.assign(text, length); break;
-    default: entry.data_type.assign(text, length); break;
+    case startup_leaf::entry_name: reading->entry_name.assign(text, length); break;
+    default: reading->entry_data_type.assign(text, length); break;
   }
 }
 
@@ -137,7 +137,7 @@ void end_coe_field(startup_reading *reading, startup_leaf field, const char *tex
       command.subindex = static_cast<uint8_t>(number(reading, "SubIndex", text, length, cut, 8, &problem, seen));
       break;
     case startup_leaf::coe_timeout: command.timeout_ms = number(reading, "Timeout", text, length, cut, 32, &problem, seen); break;
-    case startup_leaf::coe_comment: command.comment.assign(text, length); break;
+    case startup_leaf::coe_comment: reading->comment.assign(text, length); break;
     default: break;  // Data is decoded as it arrives
   }
 }
@@ -195,6 +195,7 @@ startup_element begin_pdo(startup_reading *reading, const char *name, const char
   }
   std::vector<slave_pdo> &pdos = current(reading).pdos;
   pdos.push_back(slave_pdo{input ? direction::input : direction::output, false, 0, 0, {}, {}});
+  reading->pdo_name.clear();
   if (const char *sm = attribute(attributes, "Sm")) {
     bool problem = false;
     const uint32_t value = number(reading, "Sm", sm, std::strlen(sm), false, 8, &problem);
@@ -210,6 +211,8 @@ startup_element begin_entry(startup_reading *reading) {
     return startup_element::other;
   }
   current(reading).pdos.back().entries.emplace_back();
+  reading->entry_name.clear();
+  reading->entry_data_type.clear();
   return startup_element::entry;
 }
 
@@ -227,6 +230,7 @@ startup_element begin_startup_record(startup_reading *reading, startup_element k
     return begin_entry(reading);
   } else if (kind == startup_element::coe_command) {
     reading->command = coe_command{};
+    reading->comment.clear();
     reading->command_index = false;
     ++reading->commands_seen;
     reading->data = hex_reading{{}, 0, -1, false, false};
@@ -267,9 +271,21 @@ void end_coe_command(startup_reading *reading) {
   } else if (data.count > most_command_bytes) {
     add_problem(reading, startup_fault::too_long, "Data", std::to_string(data.count), seen);
   } else {
-    reading->command.data.assign(data.bytes.begin(), data.bytes.end());
-    current(reading).commands.push_back(std::move(reading->command));
+    text_store *texts = &reading->slaves->startup_texts;
+    reading->command.data = keep_text(texts, data.bytes);
+    reading->command.comment = keep_text(texts, reading->comment);
+    current(reading).commands.push_back(reading->command);
   }
+}
+
+void end_pdo(startup_reading *reading) {
+  current(reading).pdos.back().name = keep_text(&reading->slaves->startup_texts, reading->pdo_name);
+}
+
+void end_entry(startup_reading *reading) {
+  pdo_entry &entry = current(reading).pdos.back().entries.back();
+  entry.name = keep_text(&reading->slaves->startup_texts, reading->entry_name);
+  entry.data_type = keep_text(&reading->slaves->startup_texts, reading->entry_data_type);
 }
 
 void end_register_command(startup_reading *reading) {

@@ -21,6 +21,9 @@ startup_element begin_startup_record(startup_reading *reading, startup_element k
 void end_startup_field(startup_reading *reading, startup_element kind, startup_leaf field, const char *text,
                        size_t length, bool cut);
 
+// The end of a PDO or an entry: its texts are kept.
+void end_pdo(startup_reading *reading);
+void end_entry(startup_reading *reading);
 // The end of a CoE command: kept when it has an Index and whole bytes of
 // data, not too many of them; else left out with a problem.
 void end_coe_command(startup_reading *reading);

@@ -93,7 +93,7 @@ void put_ranges(json_output *json, const configured_slave &slave, direction kind
 const char *const sm_type_names[] = {nullptr, "Outputs", "Inputs", "MBoxOut", "MBoxIn"};
 
 // A text that may be missing: null for an empty one.
-void text_or_null(json_output *json, const std::string &text) { text.empty() ? json->null() : json->text(text); }
+void text_or_null(json_output *json, std::string_view text) { text.empty() ? json->null() : json->text(text); }
 
 void put_sync_managers(json_output *json, const slave_startup &startup) {
   json->key("sync_managers");

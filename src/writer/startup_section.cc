@@ -164,7 +164,7 @@ void add_variable_entries(section_output *out, const variable_list &list, const 
 
 // A command's data as a literal of \x escapes: each is followed by another
 // escape or the closing quote, so that no digit joins one.
-void add_data(section_output *out, const std::vector<uint8_t> &data) {
+void add_data(section_output *out, std::string_view data) {
   static const char digits[] = "0123456789abcdef";
   out->add("\"");
   for (uint8_t byte : data) {

@@ -47,17 +47,17 @@ std::string startup_summary(const slave_startup &startup) {
   }
   for (const slave_pdo &pdo : startup.pdos) {
     text += "pdo" + std::to_string(static_cast<int>(pdo.kind)) + "|" + std::to_string(pdo.assigned) + "|" +
-            std::to_string(pdo.sm) + "|" + std::to_string(pdo.index) + "|" + pdo.name;
+            std::to_string(pdo.sm) + "|" + std::to_string(pdo.index) + "|" + std::string(pdo.name);
     for (const pdo_entry &entry : pdo.entries)
       text += "," + std::to_string(entry.index) + ":" + std::to_string(entry.subindex) + "/" +
-              std::to_string(entry.bit_length) + "|" + entry.name + "|" + entry.data_type;
+              std::to_string(entry.bit_length) + "|" + std::string(entry.name) + "|" + std::string(entry.data_type);
     text += " ";
   }
   for (const coe_command &command : startup.commands)
     text += "coe" + std::to_string(command.transitions) + "|" + std::to_string(command.ccs) + "|" +
             std::to_string(command.index) + ":" + std::to_string(command.subindex) + "|" +
             std::to_string(command.complete_access) + "|" + std::to_string(command.timeout_ms) + "|" +
-            std::string(command.data.begin(), command.data.end()) + "|" + command.comment + " ";
+            std::string(command.data) + "|" + std::string(command.comment) + " ";
   const distributed_clock &clock = startup.clock;
   return text + "dc" + std::to_string(clock.present) + "|" + std::to_string(clock.cycle_time0) + "|" +
          std::to_string(clock.cycle_time1) + "|" + std::to_string(clock.shift_time) + "|" +
