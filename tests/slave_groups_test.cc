@@ -11,7 +11,7 @@ namespace {
 
 // A slave of the documents below: its Info, one input range and the
 // variables in it, each "name|type|bits|offset".
-struct slave_spec {
+struct test_slave {
   std::string name;
   std::string info;  // the Info's elements besides Name
   int start;         // of the input range, from the origin
@@ -24,18 +24,18 @@ const char drive_info[] = "<VendorId>2</VendorId><ProductCode>16</ProductCode><R
 // What the groups of a document are: "G:k,k,..." for each group, and
 // "no group from k: first/second" for each set of alike slaves without
 // identifiers of their own.
-std::string groups_of(const std::vector<slave_spec> &specs) {
+std::string groups_of(const std::vector<test_slave> &slaves_given) {
   std::string slaves, variables;
-  for (const slave_spec &spec : specs) {
-    slaves += "<Slave><Info><Name>" + spec.name + "</Name>" + spec.info + "</Info><ProcessData><Recv><BitStart>" +
-              std::to_string(208 + spec.start) + "</BitStart><BitLength>" + std::to_string(spec.length) +
+  for (const test_slave &slave : slaves_given) {
+    slaves += "<Slave><Info><Name>" + slave.name + "</Name>" + slave.info + "</Info><ProcessData><Recv><BitStart>" +
+              std::to_string(208 + slave.start) + "</BitStart><BitLength>" + std::to_string(slave.length) +
               "</BitLength></Recv></ProcessData></Slave>";
-    for (const std::string &variable : spec.variables) {
+    for (const std::string &variable : slave.variables) {
       // "name|type|bits|offset"
       const size_t a = variable.find('|'), b = variable.find('|', a + 1), c = variable.find('|', b + 1);
       variables += "<Variable><Name>" + variable.substr(0, a) + "</Name><DataType>" + variable.substr(a + 1, b - a - 1) +
                    "</DataType><BitSize>" + variable.substr(b + 1, c - b - 1) + "</BitSize><BitOffs>" +
-                   std::to_string(208 + spec.start + std::stoi(variable.substr(c + 1))) + "</BitOffs></Variable>";
+                   std::to_string(208 + slave.start + std::stoi(variable.substr(c + 1))) + "</BitOffs></Variable>";
     }
   }
   const std::string document = "<EtherCATConfig><Config>" + slaves + "<ProcessImage><Inputs>" + variables +
@@ -60,10 +60,10 @@ std::string groups_of(const std::vector<slave_spec> &specs) {
 
 // A drive named name at bit start with the usual two members, their names
 // given after "<name>." in the variables' names.
-slave_spec drive(const std::string &name, int start, const std::string &info = drive_info,
+test_slave drive(const std::string &name, int start, const std::string &info = drive_info,
                  std::vector<std::string> members = {"Status|UINT|16|0", "Ready|BOOL|1|16"}) {
   for (std::string &member : members) member = name + "." + member;
-  return slave_spec{name, info, start, 24, members};
+  return test_slave{name, info, start, 24, members};
 }
 
 const std::string other_product = "<VendorId>2</VendorId><ProductCode>17</ProductCode>";
@@ -72,7 +72,7 @@ const std::string newer = "<VendorId>2</VendorId><ProductCode>16</ProductCode><R
 TEST(SlaveGroupsTest, WhichSlavesAreAlike) {
   struct {
     const char *why;
-    std::vector<slave_spec> slaves;
+    std::vector<test_slave> slaves;
     std::string groups;
   } cases[] = {
       {"three drives", {drive("Drive 1", 0), drive("Drive 2", 24), drive("Drive 3", 48)}, "Drive:0,1,2 "},
@@ -86,13 +86,13 @@ TEST(SlaveGroupsTest, WhichSlavesAreAlike) {
       {"a member of another type", {drive("Drive 1", 0), drive("Drive 2", 24, drive_info, {"Status|INT|16|0", "Ready|BOOL|1|16"})}, ""},
       {"a member of another name", {drive("Drive 1", 0), drive("Drive 2", 24, drive_info, {"Status|UINT|16|0", "Done|BOOL|1|16"})}, ""},
       {"a range of another length",
-       {drive("Drive 1", 0), slave_spec{"Drive 2", drive_info, 24, 32, {"Drive 2.Status|UINT|16|0", "Drive 2.Ready|BOOL|1|16"}}},
+       {drive("Drive 1", 0), test_slave{"Drive 2", drive_info, 24, 32, {"Drive 2.Status|UINT|16|0", "Drive 2.Ready|BOOL|1|16"}}},
        ""},
       {"variables that do not start with the slave's name",
-       {drive("Drive 1", 0), slave_spec{"Drive 2", drive_info, 24, 24, {"Drive2.Status|UINT|16|0", "Drive2.Ready|BOOL|1|16"}},
+       {drive("Drive 1", 0), test_slave{"Drive 2", drive_info, 24, 24, {"Drive2.Status|UINT|16|0", "Drive2.Ready|BOOL|1|16"}},
         drive("Drive 3", 48)},
        "Drive:0,2 "},
-      {"no variables", {slave_spec{"Drive 1", drive_info, 0, 24, {}}, slave_spec{"Drive 2", drive_info, 24, 24, {}}}, ""},
+      {"no variables", {test_slave{"Drive 1", drive_info, 0, 24, {}}, test_slave{"Drive 2", drive_info, 24, 24, {}}}, ""},
       {"names that differ other than in digits", {drive("WheelLeft", 0), drive("WheelRight", 24)}, "group0:0,1 "},
       {"two kinds that give one identifier",
        {drive("Valve 1", 0), drive("Valve 2", 24), drive("Valve 3", 48, other_product), drive("Valve 4", 72, other_product)},
