@@ -49,15 +49,10 @@ std::string slave_named(const slave_list &slaves, size_t k) {
   return "slave " + std::to_string(k) + " " + shown(slaves.slaves[k].name);
 }
 
-namespace {
-
-// The same, in single quotes.
 std::string quoted(std::string_view text) {
   std::string literal = shown(text);
   return "'" + literal.substr(1, literal.size() - 2) + "'";
 }
-
-}  // namespace
 
 // Kept from pidefgen 1.1: the lines on standard output, printed as the
 // reader meets them.
@@ -160,7 +155,6 @@ void warn_left_out(int count, const char *kind, run_messages *messages) {
   warn_at(messages, 0, 0, "%d %s variable%s left out: BitOffs missing or below %ld%s", count, kind,
           count == 1 ? "" : "s", static_cast<long>(origin), origin_hint(origin));
 }
-
 
 }  // namespace
 

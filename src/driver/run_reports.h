@@ -30,6 +30,8 @@ struct run_messages {
 // A text of the configuration as a message shows it: a C literal, cut at
 // a character boundary after about 40 bytes.
 std::string shown(std::string_view text);
+// The same, in single quotes.
+std::string quoted(std::string_view text);
 
 // A slave as messages name it: slave, its number and its name as shown().
 std::string slave_named(const slave_list &slaves, size_t k);

@@ -9,22 +9,17 @@ std::string command_named(const startup_problem &problem) {
   return problem.command == 0 ? "" : "CoE command " + std::to_string(problem.command) + ": ";
 }
 
-std::string quoted_text(const std::string &text) {
-  const std::string literal = shown(text);
-  return "'" + literal.substr(1, literal.size() - 2) + "'";
-}
-
 void warn_of_problem(const slave_list &slaves, const startup_problem &problem, run_messages *messages) {
   const std::string slave = slave_named(slaves, problem.slave) + ": " + command_named(problem);
   const unsigned long line = problem.line, column = problem.column;
   switch (problem.fault) {
     case startup_fault::not_a_number:
       warn_at(messages, line, column, "%s%s %s is not a number; it counts as 0", slave.c_str(),
-              problem.element.c_str(), quoted_text(problem.text).c_str());
+              problem.element.c_str(), quoted(problem.text).c_str());
       break;
     case startup_fault::unknown_transition:
       warn_at(messages, line, column, "%sTransition %s is unknown; the command is not given for it", slave.c_str(),
-              quoted_text(problem.text).c_str());
+              quoted(problem.text).c_str());
       break;
     case startup_fault::not_hexadecimal:
       warn_at(messages, line, column, "%sData is not whole hexadecimal bytes; the command is left out",
