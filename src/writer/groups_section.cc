@@ -47,7 +47,7 @@ void add_groups_list(section_output *out, const slave_layout &layout, const slav
     out->add_literal(group.identifier);
     out->add(", ");
     out->add_literal(layout.slaves->slaves[group.slaves.front()].name);
-    out->add(", ", static_cast<int64_t>(group.slaves.size()), g + 1 == count ? ")\n" : ") \\\n");
+    out->add(", ", static_cast<int64_t>(group.slaves.size()), row_end(g + 1 == count));
   }
 }
 
@@ -58,7 +58,7 @@ void add_group_macros(section_output *out, int64_t g, const slave_group &group, 
            static_cast<int64_t>(group.slaves.size()), "\n/*X(i, k)*/\n#define ", macro, "_SLAVES(X) \\\n");
   for (size_t i = 0; i < group.slaves.size(); ++i)
     out->add("  X(", static_cast<int64_t>(i), ", ", static_cast<int64_t>(group.slaves[i]),
-             i + 1 == group.slaves.size() ? ")\n" : ") \\\n");
+             row_end(i + 1 == group.slaves.size()));
   for (const slave_member &member : group.members) {
     const std::string name = macro + (member.kind == direction::input ? "_IN_" : "_OUT_") + member.identifier;
     out->add("#define ", name, "_SLAVE_OL {", int64_t{member.offset}, ",");
@@ -83,7 +83,7 @@ void add_group_macros(section_output *out, int64_t g, const slave_group &group, 
     if (member.has_bit_length) out->add(int64_t{member.bit_length});
     out->add(", ");
     out->add_literal(member.has_data_type ? member.data_type : std::string_view());
-    out->add(m + 1 == group.members.size() ? ")\n" : ") \\\n");
+    out->add(row_end(m + 1 == group.members.size()));
   }
 }
 

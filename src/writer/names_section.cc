@@ -34,7 +34,7 @@ void add_entry(section_output *out, int32_t number, const process_variable &vari
   if (variable.has_bit_length) out->add(variable.bit_length);
   out->add(", ");
   if (entry != nullptr && entry->has_data_type) out->add_literal(entry->data_type());
-  out->add(last ? ")\n" : ") \\\n");
+  out->add(row_end(last));
 }
 
 // The count, the name macros and the list of one direction.

@@ -46,4 +46,8 @@ struct section_output {
   char *room(size_t length);
 };
 
+// The end of a row of a list macro: the last row closes the list, every
+// other continues it on the next line.
+inline const char *row_end(bool last) { return last ? ")\n" : ") \\\n"; }
+
 #endif

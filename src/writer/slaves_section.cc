@@ -245,7 +245,7 @@ void add_ranges(section_output *out, const slave_list &slaves, const std::string
         if (range.kind != kind) continue;
         out->add("  X(", static_cast<int64_t>(k), ", ", upper, kind == direction::input ? "_SLAVE_IN, " : "_SLAVE_OUT, ",
                  number++, ", ", int64_t{range.bit_offset}, ", ", int64_t{range.bit_length},
-                 ++written == total ? ")\n" : ") \\\n");
+                 row_end(++written == total));
       }
     }
   }

@@ -86,7 +86,6 @@ void add_hex(section_output *out, uint32_t value, int digits) {
 void add_list_head(section_output *out, const std::string &upper, const char *name, const char *row, bool empty) {
   out->add("/*X(", row, ")*/\n#define ", upper, name, "(X)", empty ? "\n" : " \\\n");
 }
-const char *row_end(bool last) { return last ? ")\n" : ") \\\n"; }
 
 void add_sync_managers(section_output *out, const slave_list &slaves, const std::string &upper) {
   size_t total = 0, written = 0;
