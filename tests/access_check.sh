@@ -31,32 +31,19 @@ cp check.c check.cc
 [ "$(grep -c '^static inline void ecat_set_\(in\|out\)_' access.h)" = 30 ] || fail "not 30 setters"
 grep -q 'ecat_[gs]et_in_In_\(Big\|No_size\)' access.h && fail "functions for a variable of 72 bits or without BitSize"
 
-# Every name the section uses, besides the functions, the image sizes, the
-# language's and the standard headers', starts with ecat_pi_.
-sed -n '/^\/\*access:/,$p' access.h | sed '1,/\*\//d' | sed 's:/\*.*\*/::g' | grep -v '^#include' |
-  grep -oE '[A-Za-z_][A-Za-z0-9_]*' | sort -u |
-  grep -vE '^(ecat_pi_.*|ecat_[gs]et_(in|out)_.*|ecat_[gs]et_bits|ECAT_(IN|OUT)_IMAGE_BYTES|u?int(8|16|32|64)_t|memcpy|bool|static|inline|const|void|unsigned|char|return|if|for|while|sizeof|float|double|extern|C|ifdef|ifndef|endif|define|defined|else|__cplusplus|__BYTE_ORDER__|__ORDER_LITTLE_ENDIAN__|u)$' \
-    >stray.txt || true
-[ -s stray.txt ] && fail "names that are not the header's own: $(tr '\n' ' ' <stray.txt)"
-
 # shellcheck source=c_modes.sh
 . "$source/tests/c_modes.sh"
+
+# Every name the section uses, besides the functions, the image sizes, the
+# language's and the standard headers', starts with ecat_pi_.
+check_own_names access access.h 'ecat_pi_.*|ecat_[gs]et_(in|out)_.*|ecat_[gs]et_bits|ECAT_(IN|OUT)_IMAGE_BYTES|u?int(8|16|32|64)_t|memcpy|bool|static|inline|const|void|unsigned|char|return|if|for|while|sizeof|float|double|extern|C|ifdef|ifndef|endif|define|defined|else|__cplusplus|__BYTE_ORDER__|__ORDER_LITTLE_ENDIAN__|u'
+
 write_alone access.h
 in_every_mode access_check
 tail -n 1 result.txt
 cp result.txt native.txt
 
-clang -std=c11 -O1 -g -fsanitize=address,undefined -fno-sanitize-recover=all -o sanitized check.c ||
-  fail "no sanitizer build"
-./sanitized >result.txt 2>sanitizer.txt || { cat result.txt sanitizer.txt; fail "a sanitizer report"; }
-cmp -s result.txt native.txt || fail "the sanitized build gives other results"
-
-# Big-endian: the same results under qemu.
-command -v s390x-linux-gnu-gcc >/dev/null && command -v qemu-s390x >/dev/null ||
-  fail "s390x-linux-gnu-gcc and qemu-s390x are needed (scripts/install-deps.sh test)"
-s390x-linux-gnu-gcc -std=c99 $flags -O2 -static -o check-s390x check.c || fail "s390x-linux-gnu-gcc does not compile it"
-qemu-s390x ./check-s390x >result.txt || { cat result.txt; fail "the functions give other values on s390x"; }
-cmp -s result.txt native.txt || fail "s390x gives other results"
+in_other_builds access_check same_as_native
 
 # The edges, each on an input image of exactly its size: a size that rounds
 # up (10 bytes), a value in the high half of 1 byte, and 60 bits of 8 bytes,

@@ -24,31 +24,17 @@ cp "$source/tests/slave_check.c" check.c
 cp check.c check.cc
 expected=$source/tests/data/slave_check.txt
 
-# Every name the section uses, besides its macros and functions, the
-# language's and the standard header's, starts with ecat_pi_.
-sed -n '/^\/\*slaves:/,$p' slaves.h | grep -v '^#include' |
-  perl -0pe 's{/\*.*?\*/}{}gs; s{"(\\.|[^"\\])*"}{}g; s{\b[0-9][0-9A-Za-z]*}{}g' |
-  grep -oE '[A-Za-z_][A-Za-z0-9_]*' | sort -u |
-  grep -vE '^(ecat_pi_.*|ecat_slave_(check|at_position|name|field)|ecat_bus_check|ECAT_SLAVE(S|_COUNT|_RANGES|_IN|_OUT|_MISSING|_HAS_[A-Z_]+|[0-9]+(_IN_OL|_OUT_OL)?|_[A-Za-z0-9_]+_INDEX)|ECAT_(IN|OUT)[0-9]+_SLAVE(_OL)?|ECAT_REVISION_[A-Z_]+|X|uint32_t|static|inline|const|void|unsigned|long|int|char|return|if|else|for|while|continue|typedef|struct|extern|C|ifdef|endif|define|undef|__cplusplus)$' \
-    >stray.txt || true
-[ -s stray.txt ] && fail "names that are not the header's own: $(tr '\n' ' ' <stray.txt)"
-
 # shellcheck source=c_modes.sh
 . "$source/tests/c_modes.sh"
+
+# Every name the section uses, besides its macros and functions, the
+# language's and the standard header's, starts with ecat_pi_.
+check_own_names slaves slaves.h 'ecat_pi_.*|ecat_slave_(check|at_position|name|field)|ecat_bus_check|ECAT_SLAVE(S|_COUNT|_RANGES|_IN|_OUT|_MISSING|_HAS_[A-Z_]+|[0-9]+(_IN_OL|_OUT_OL)?|_[A-Za-z0-9_]+_INDEX)|ECAT_(IN|OUT)[0-9]+_SLAVE(_OL)?|ECAT_REVISION_[A-Z_]+|X|uint32_t|static|inline|const|void|unsigned|long|int|char|return|if|else|for|while|continue|typedef|struct|extern|C|ifdef|endif|define|undef|__cplusplus'
+
 write_alone slaves.h
 # The same slaves, rows and results in every mode.
 prints_expected() { diff -u "$expected" result.txt || fail "$1 $2 prints other slaves"; }
 in_every_mode slave_check prints_expected
 
-clang -std=c11 -O1 -g -fsanitize=address,undefined -fno-sanitize-recover=all -o sanitized check.c ||
-  fail "no sanitizer build"
-./sanitized >result.txt 2>sanitizer.txt || { cat result.txt sanitizer.txt; fail "a sanitizer report"; }
-diff -u "$expected" result.txt || fail "the sanitized build prints other slaves"
-
-command -v s390x-linux-gnu-gcc >/dev/null && command -v qemu-s390x >/dev/null ||
-  fail "s390x-linux-gnu-gcc and qemu-s390x are needed (scripts/install-deps.sh test)"
-# shellcheck disable=SC2086
-s390x-linux-gnu-gcc -std=c99 $flags -O2 -static -o check-s390x check.c || fail "s390x-linux-gnu-gcc does not compile it"
-qemu-s390x ./check-s390x >result.txt || { cat result.txt; fail "ecat_slave_check() gives other results on s390x"; }
-diff -u "$expected" result.txt || fail "s390x prints other slaves"
+in_other_builds slave_check prints_expected
 echo "slave functions: $(tail -n 1 result.txt), the same on x86-64, under the sanitizers and on s390x"

@@ -24,30 +24,16 @@ cp "$source/tests/startup_check.c" check.c
 cp check.c check.cc
 expected=$source/tests/data/startup_check.txt
 
-# Every name the section uses, besides its macros, its function, the slaves
-# section's and the language's, starts with ecat_pi_.
-sed -n '/^\/\*startup:/,$p' startup.h | grep -v '^#include' |
-  perl -0pe 's{/\*.*?\*/}{}gs; s{"(\\.|[^"\\])*"}{}g; s{\b[0-9][0-9A-Za-z]*}{}g' |
-  grep -oE '[A-Za-z_][A-Za-z0-9_]*' | sort -u |
-  grep -vE '^(ecat_pi_.*|ecat_slave_startup|ECAT_(SM_[A-Z_]+|TRANSITION_[A-Z]+|SYNC_MANAGERS|PDOS|PDO_ENTRIES|COE_INIT_COMMANDS|DISTRIBUTED_CLOCKS|SLAVE_IN|SLAVE_OUT|SLAVE_COUNT)|ECAT_(IN|OUT)[0-9]+_ENTRY|ECAT_(IN|OUT)_[A-Za-z0-9_]+_ENTRY|X|u?int(8|16|32)_t|size_t|static|inline|const|void|unsigned|long|int|char|return|if|for|continue|typedef|struct|extern|C|ifdef|endif|define|undef|__cplusplus)$' \
-    >stray.txt || true
-[ -s stray.txt ] && fail "names that are not the header's own: $(tr '\n' ' ' <stray.txt)"
-
 # shellcheck source=c_modes.sh
 . "$source/tests/c_modes.sh"
+
+# Every name the section uses, besides its macros, its function, the slaves
+# section's and the language's, starts with ecat_pi_.
+check_own_names startup startup.h 'ecat_pi_.*|ecat_slave_startup|ECAT_(SM_[A-Z_]+|TRANSITION_[A-Z]+|SYNC_MANAGERS|PDOS|PDO_ENTRIES|COE_INIT_COMMANDS|DISTRIBUTED_CLOCKS|SLAVE_IN|SLAVE_OUT|SLAVE_COUNT)|ECAT_(IN|OUT)[0-9]+_ENTRY|ECAT_(IN|OUT)_[A-Za-z0-9_]+_ENTRY|X|u?int(8|16|32)_t|size_t|static|inline|const|void|unsigned|long|int|char|return|if|for|continue|typedef|struct|extern|C|ifdef|endif|define|undef|__cplusplus'
+
 write_alone startup.h
 prints_expected() { diff -u "$expected" result.txt || fail "$1 $2 prints other rows or calls"; }
 in_every_mode startup_check prints_expected
 
-clang -std=c11 -O1 -g -fsanitize=address,undefined -fno-sanitize-recover=all -o sanitized check.c ||
-  fail "no sanitizer build"
-./sanitized >result.txt 2>sanitizer.txt || { cat result.txt sanitizer.txt; fail "a sanitizer report"; }
-diff -u "$expected" result.txt || fail "the sanitized build prints other rows or calls"
-
-command -v s390x-linux-gnu-gcc >/dev/null && command -v qemu-s390x >/dev/null ||
-  fail "s390x-linux-gnu-gcc and qemu-s390x are needed (scripts/install-deps.sh test)"
-# shellcheck disable=SC2086
-s390x-linux-gnu-gcc -std=c99 $flags -O2 -static -o check-s390x check.c || fail "s390x-linux-gnu-gcc does not compile it"
-qemu-s390x ./check-s390x >result.txt || { cat result.txt; fail "the startup section fails on s390x"; }
-diff -u "$expected" result.txt || fail "s390x prints other rows or calls"
+in_other_builds startup_check prints_expected
 echo "startup section: every row and call as expected on x86-64, under the sanitizers and on s390x"
