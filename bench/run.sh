@@ -22,28 +22,12 @@ peak_kb() {
   for _ in 1 2 3; do /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; done | sort -n | sed -n 2p
 }
 
-# alternate <command 1> <command 2>: $runs wall times of each in
-# $work/1.times and $work/2.times. This machine also has slow stretches;
-# alternating the two commands run by run lets a stretch slow both rather
-# than one. hyperfine times each run.
-alternate() {
-  local first="taskset -c $cpu $1" second="taskset -c $cpu $2"
-  hyperfine -N -w 2 -r 2 "$first" "$second" >/dev/null
-  : >"$work/1.times"
-  : >"$work/2.times"
-  for _ in $(seq 1 "$runs"); do
-    hyperfine -N -w 0 -r 1 --export-csv "$work/round.csv" "$first" "$second" >/dev/null 2>&1
-    awk -F, 'NR==2{print $4}' "$work/round.csv" >>"$work/1.times"
-    awk -F, 'NR==3{print $4}' "$work/round.csv" >>"$work/2.times"
-  done
-}
-
 # measure <name> <megabytes> <variables>: one row of the table.
 measure() {
   local doc=$work/$1.xml
   build-bench/bench/make_config "$2" "$3" >"$doc"
   "$baseline" "$doc" || { echo "the generated document is not well-formed" >&2; exit 1; }
-  alternate "$tool $doc $work/out.h" "$baseline $doc"
+  alternate 1 "$tool $doc $work/out.h" 2 "$baseline $doc"
   local tool_s base_s bytes listed tool_kb base_kb
   tool_s=$(median "$work/1.times")
   base_s=$(median "$work/2.times")
@@ -69,7 +53,7 @@ format_table() {
   local plain="$tool $work/10mb.xml $work/plain.h" plain_kb
   plain_kb=$(peak_kb $plain)
   for format in header json csv; do
-    alternate "$plain" "$tool --format=$format $work/10mb.xml $work/out.$format"
+    alternate 1 "$plain" 2 "$tool --format=$format $work/10mb.xml $work/out.$format"
     awk -v f="$format" -v b="$(stat -c %s "$work/out.$format")" -v t="$(median "$work/2.times")" \
       -v p="$(median "$work/1.times")" -v k="$(peak_kb "$tool" --format=$format "$work/10mb.xml" "$work/out.$format")" \
       -v pk="$plain_kb" 'BEGIN {
@@ -97,7 +81,7 @@ measure 100mb-few 100 2000
 
 # What the chunk size costs the parse: the tool's read loop alone, handlers
 # empty, feeding the 100 MB document in 512-byte and in 64 KB chunks.
-alternate "$read_loop $work/100mb.xml 512" "$read_loop $work/100mb.xml 65536"
+alternate 1 "$read_loop $work/100mb.xml 512" 2 "$read_loop $work/100mb.xml 65536"
 echo
 awk -v small="$(median "$work/1.times")" -v large="$(median "$work/2.times")" 'BEGIN {
   printf "Read loop alone on the 100mb document: 512-byte chunks %.3f s, 64 KB chunks %.3f s (medians); 512-byte chunks cost %.1f %% more.\n",
@@ -112,7 +96,7 @@ echo "| run on 20,000 variables | header MB | median s | vs plain | peak MB | ex
 echo "|---|---|---|---|---|---|"
 plain_kb=$(peak_kb $plain)
 for option in "" --names --access; do
-  alternate "$plain" "$tool $option $work/names.xml $work/option.h"
+  alternate 1 "$plain" 2 "$tool $option $work/names.xml $work/option.h"
   awk -v o="${option:-plain}" -v b="$(stat -c %s "$work/option.h")" -v t="$(median "$work/2.times")" \
     -v p="$(median "$work/1.times")" -v k="$(peak_kb "$tool" $option "$work/names.xml" "$work/option.h")" -v pk="$plain_kb" 'BEGIN {
     printf "| %s | %.1f | %.3f | %.2f | %.1f | %.0f |\n", o, b / 1048576, t, t / p, k / 1024, (k - pk) * 1024 / 20000 }'
@@ -127,12 +111,12 @@ echo
 echo "| run on the 10 MB document | header MB | median s | vs plain |"
 echo "|---|---|---|---|"
 plain="$tool $work/10mb.xml $work/plain.h"
-alternate "$plain" "$tool --slaves $work/10mb.xml $work/option.h"
+alternate 1 "$plain" 2 "$tool --slaves $work/10mb.xml $work/option.h"
 awk -v b="$(stat -c %s "$work/option.h")" -v t="$(median "$work/2.times")" -v p="$(median "$work/1.times")" \
   -v pb="$(stat -c %s "$work/plain.h")" 'BEGIN {
   printf "| plain | %.1f | %.3f | 1.00 |\n| --slaves | %.1f | %.3f | %.2f |\n", pb / 1048576, p, b / 1048576, t, t / p }'
 if [ -n "${BENCH_BASE:-}" ]; then
-  alternate "$BENCH_BASE $work/10mb.xml $work/base.h" "$plain"
+  alternate 1 "$BENCH_BASE $work/10mb.xml $work/base.h" 2 "$plain"
   cmp -s "$work/base.h" "$work/plain.h" || echo "(the two programs' plain headers differ)"
   awk -v b="$(median "$work/1.times")" -v t="$(median "$work/2.times")" 'BEGIN {
     printf "| plain, BENCH_BASE | | %.3f | %.2f (this build / BENCH_BASE) |\n", b, t / b }'

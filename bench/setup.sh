@@ -19,10 +19,12 @@ trap 'rm -rf "$work"' EXIT
 cpu=${BENCH_CPU:-$(taskset -cp $$ | grep -oE '[0-9]+$')}
 
 # alternate <name 1> <command 1> <name 2> <command 2>: $runs wall times
-# of each, in seconds, in $work/<name>.times; hyperfine times each run, and
-# the two alternate run by run, so that a slow stretch of the machine slows
-# both rather than one. The commands are split into words as written.
+# of each, in seconds, in $work/<name>.times, after two runs of each to warm
+# up; hyperfine times each run, and the two alternate run by run, so that a
+# slow stretch of the machine slows both rather than one. The commands are
+# split into words as written.
 alternate() {
+  hyperfine -N -w 2 -r 2 "taskset -c $cpu $2" "taskset -c $cpu $4" >/dev/null
   : >"$work/$1.times"
   : >"$work/$3.times"
   for _ in $(seq 1 "$runs"); do
