@@ -116,54 +116,63 @@ trap 'rm -rf "$work"; /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 sed 's/$/\r/' tests/data/network.h | cmp -s - "$work/network.h" ||
   fail "the example's header is not the golden one with CR LF line ends"
 
+# build_for_windows <check> [options...]: tests/<check>.c built by MinGW
+# into $work/<check>.exe, with the warnings the native checks turn into
+# errors.
+build_for_windows() {
+  local check=$1
+  shift
+  cp "tests/$check.c" "$work/$check.c"
+  x86_64-w64-mingw32-gcc -std=c99 -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wcast-qual \
+    -Werror -O2 -static "$@" -o "$work/$check.exe" "$work/$check.c" || fail "MinGW does not compile $check.c"
+}
+
+# passes_under_wine <check> <what>: $work/<check>.exe, run under Wine,
+# ends with "<n> passed, 0 failed"; its last line is printed after what.
+passes_under_wine() {
+  local result
+  result=$(cd "$work" && "$wine" "$1.exe" | tr -d '\r' | tail -n 1)
+  echo "$2$result"
+  [[ "$result" =~ ^[0-9]+\ passed,\ 0\ failed$ ]] || fail "$1 fails under Wine"
+}
+
+# prints_under_wine <check> <expected>: $work/<check>.exe, run under Wine,
+# prints the expected file.
+prints_under_wine() {
+  (cd "$work" && "$wine" "$1.exe") | tr -d '\r' >"$work/$1.txt"
+  diff -u "$2" "$work/$1.txt" || fail "$1 prints other results under Wine"
+}
+
 echo "-- the access functions under Wine"
 (cd "$work" && "$wine" "$exe" --strict --access --bitoffs-origin=0 "$top/tests/data/access.xml" access.h) ||
   fail "pidefgen.exe --access failed"
-cp tests/access_check.c "$work/check.c"
-x86_64-w64-mingw32-gcc -std=c99 -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wcast-qual \
-  -Werror -O2 -static -o "$work/check.exe" "$work/check.c" || fail "MinGW does not compile access_check.c"
-result=$(cd "$work" && "$wine" check.exe | tr -d '\r' | tail -n 1)
-echo "$result"
-[[ "$result" =~ ^[0-9]+\ passed,\ 0\ failed$ ]] || fail "the access functions fail under Wine"
-cp tests/access_edges.c "$work/edges.c"
+build_for_windows access_check
+passes_under_wine access_check ""
 for size in 10 1 8; do
   (cd "$work" && "$wine" "$exe" --strict --access --bitoffs-origin=0 "$top/tests/data/access_image$size.xml" edge.h) ||
     fail "pidefgen.exe --access failed on access_image$size.xml"
-  x86_64-w64-mingw32-gcc -std=c99 -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wcast-qual \
-    -Werror -O2 -static -DEDGE_IMAGE_$size -o "$work/edges.exe" "$work/edges.c" || fail "MinGW does not compile access_edges.c"
-  result=$(cd "$work" && "$wine" edges.exe | tr -d '\r' | tail -n 1)
-  echo "the edges of a $size-byte image: $result"
-  [[ "$result" =~ ^[0-9]+\ passed,\ 0\ failed$ ]] || fail "the edges of a $size-byte image fail under Wine"
+  build_for_windows access_edges "-DEDGE_IMAGE_$size"
+  passes_under_wine access_edges "the edges of a $size-byte image: "
 done
 
 echo "-- the slave functions under Wine"
 (cd "$work" && "$wine" "$exe" --strict --names --slaves "$top/tests/data/slaves.xml" slaves.h) ||
   fail "pidefgen.exe --slaves failed"
-cp tests/slave_check.c "$work/slave_check.c"
-x86_64-w64-mingw32-gcc -std=c99 -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wcast-qual \
-  -Werror -O2 -static -o "$work/slave_check.exe" "$work/slave_check.c" || fail "MinGW does not compile slave_check.c"
-(cd "$work" && "$wine" slave_check.exe) | tr -d '\r' >"$work/slave_check.txt"
-diff -u tests/data/slave_check.txt "$work/slave_check.txt" || fail "the slave functions give other results under Wine"
+build_for_windows slave_check
+prints_under_wine slave_check tests/data/slave_check.txt
 tail -n 1 "$work/slave_check.txt"
 
 echo "-- the group functions and the whole-bus check under Wine"
 (cd "$work" && "$wine" "$exe" --self-contained --groups "$top/tests/data/groups.xml" groups.h 2>/dev/null) ||
   fail "pidefgen.exe --groups failed"
-cp tests/group_check.c "$work/group_check.c"
-x86_64-w64-mingw32-gcc -std=c99 -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wcast-qual \
-  -Werror -O2 -static -o "$work/group_check.exe" "$work/group_check.c" || fail "MinGW does not compile group_check.c"
-result=$(cd "$work" && "$wine" group_check.exe | tr -d '\r' | tail -n 1)
-echo "$result"
-[[ "$result" =~ ^[0-9]+\ passed,\ 0\ failed$ ]] || fail "the group functions fail under Wine"
+build_for_windows group_check
+passes_under_wine group_check ""
 
 echo "-- the startup section under Wine"
 (cd "$work" && "$wine" "$exe" --strict --self-contained --names --startup "$top/tests/data/startup.xml" startup.h) ||
   fail "pidefgen.exe --startup failed"
-cp tests/startup_check.c "$work/startup_check.c"
-x86_64-w64-mingw32-gcc -std=c99 -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wcast-qual \
-  -Werror -O2 -static -o "$work/startup_check.exe" "$work/startup_check.c" || fail "MinGW does not compile startup_check.c"
-(cd "$work" && "$wine" startup_check.exe) | tr -d '\r' >"$work/startup_check.txt"
-diff -u tests/data/startup_check.txt "$work/startup_check.txt" || fail "the startup section gives other rows under Wine"
+build_for_windows startup_check
+prints_under_wine startup_check tests/data/startup_check.txt
 
 echo "-- the end-to-end tables under Wine"
 cmake -S . -B build -DBUILD_TESTING=ON >/dev/null
