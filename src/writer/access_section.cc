@@ -175,7 +175,7 @@ int write_access_section(FILE *file, const variable_list &list, const name_ident
   for (size_t i = 0; i < list.variables.size() && i < list.names.size() && i < names.identifiers.size(); ++i) {
     const process_variable &variable = list.variables[i];
     const std::string_view identifier = names.identifiers[i];
-    if (identifier.empty() || !variable.has_bit_length || variable.bit_length < 1 || variable.bit_length > 64)
+    if (identifier.empty() || !has_access_length(variable.has_bit_length, variable.bit_length))
       continue;
     const name_entry &entry = list.names[i];
     const access_type type = access_type_of(entry.data_type(), entry.has_data_type, variable.bit_length);

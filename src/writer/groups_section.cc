@@ -28,14 +28,6 @@ const char groups_head[] =
     "extern \"C\" {\n"
     "#endif\n";
 
-bool has_functions(const slave_member &member) {
-  return member.has_bit_length && member.bit_length >= 1 && member.bit_length <= 64;
-}
-
-access_type type_of(const slave_member &member) {
-  return access_type_of(member.data_type, member.has_data_type, member.bit_length);
-}
-
 void add_groups_list(section_output *out, const slave_layout &layout, const slave_groups &groups,
                      const std::string &upper) {
   const size_t count = groups.groups.size();
@@ -69,7 +61,7 @@ void add_group_macros(section_output *out, int64_t g, const slave_group &group, 
       out->add_literal(member.data_type);
       out->add("\n");
     }
-    if (has_functions(member)) out->add("#define ", name, "_CTYPE ", type_of(member).c_type, "\n");
+    if (has_functions(member)) out->add("#define ", name, "_CTYPE ", member_access_type(member).c_type, "\n");
   }
   out->add("/*X(direction, identifier, name, slave_bit_offset, bit_length, type)*/\n#define ", macro,
            "_MEMBERS(X) \\\n");
@@ -141,7 +133,7 @@ void add_range_tables(section_output *out, const slave_layout &layout, const sla
 void add_member_functions(section_output *out, const variable_list &list, const slave_layout &layout,
                           const slave_group &group, const slave_member &member, const header_naming &naming,
                           const std::string &pi) {
-  const access_type type = type_of(member);
+  const access_type type = member_access_type(member);
   const int32_t bits = member.bit_length;
   bool aligned = bits == type.width;
   for (size_t variable : member.variables) aligned = aligned && list.variables[variable].bit_offset % 8 == 0;

@@ -217,11 +217,7 @@ void put_member(json_output *json, const slave_member &member) {
   json->key("data_type");
   member.has_data_type ? json->text(member.data_type) : json->null();
   json->key("c_type");
-  // The access functions' type: 1 to 64 bits only.
-  if (member.has_bit_length && member.bit_length >= 1 && member.bit_length <= 64)
-    json->text(access_type_of(member.data_type, member.has_data_type, member.bit_length).c_type);
-  else
-    json->null();
+  has_functions(member) ? json->text(member_access_type(member).c_type) : json->null();
   json->out.add("}");
 }
 

@@ -16,7 +16,7 @@ listed_variable listed_at(const listing &facts, size_t index, int32_t number) {
                          -1,
                          0};
   // The access functions' type: 1 to 64 bits only.
-  if (variable.has_bit_length && variable.bit_length >= 1 && variable.bit_length <= 64)
+  if (has_access_length(variable.has_bit_length, variable.bit_length))
     listed.c_type = access_type_of(entry.data_type(), entry.has_data_type, variable.bit_length).c_type;
   const variable_place &place = facts.slaves->places[index];
   if (place.slave >= 0) {

@@ -37,6 +37,11 @@ struct access_type {
 // uint16_t, uint32_t and uint64_t that holds the bits.
 access_type access_type_of(std::string_view data_type, bool has_data_type, int32_t bit_length);
 
+// Whether a variable gets access functions by its length: 1 to 64 bits.
+inline bool has_access_length(bool has_bit_length, int32_t bit_length) {
+  return has_bit_length && bit_length >= 1 && bit_length <= 64;
+}
+
 // Two or more variables of one direction whose names give the same
 // identifier: none of them gets names. One per identifier, with the first
 // two variables that give it.

@@ -132,6 +132,12 @@ void name_groups(const slave_list &slaves, std::vector<slave_group> *groups) {
 
 }  // namespace
 
+bool has_functions(const slave_member &member) { return has_access_length(member.has_bit_length, member.bit_length); }
+
+access_type member_access_type(const slave_member &member) {
+  return access_type_of(member.data_type, member.has_data_type, member.bit_length);
+}
+
 slave_groups group_slaves(const variable_list &list, const slave_layout &layout) {
   slave_groups result;
   // Members are known by their whole names, which only a list read with

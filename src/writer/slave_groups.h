@@ -12,6 +12,7 @@
 
 #include "model/slave_list.h"
 #include "model/variable_list.h"
+#include "writer/name_identifiers.h"
 #include "writer/slave_layout.h"
 
 // A slave's members are the listed variables that lie in its ranges,
@@ -29,6 +30,10 @@ struct slave_member {
   int32_t offset;               // from the start of that range
   std::vector<size_t> variables;  // into the list's variables, one per slave of the group
 };
+
+// Whether --access gives a member's variables functions, and their type.
+bool has_functions(const slave_member &member);
+access_type member_access_type(const slave_member &member);
 
 struct slave_group {
   std::string identifier;    // G in ECAT_GROUP_<G>_...
