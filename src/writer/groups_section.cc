@@ -1,7 +1,10 @@
 #include "writer/groups_section.h"
 
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "writer/name_identifiers.h"
@@ -85,16 +88,20 @@ std::string starts_table(const std::string &pi, const slave_group &group, direct
   return pi + "_" + group.identifier + (kind == direction::input ? "_in" : "_out") + std::to_string(range);
 }
 
-// Where each slave's range of a direction starts, in bits.
-std::vector<int32_t> range_starts(const slave_layout &layout, const slave_group &group, direction kind,
-                                  int32_t range) {
-  std::vector<int32_t> starts;
+// Where each slave's ranges start, in bits, one row per slave, for every
+// range that a member with functions lies in: its direction and its number
+// among the slave's ranges of that direction. One pass over each slave's
+// ranges finds them all.
+using range_key = std::pair<direction, int32_t>;
+std::map<range_key, std::vector<int32_t>> range_starts(const slave_layout &layout, const slave_group &group) {
+  std::map<range_key, std::vector<int32_t>> starts;
+  for (const slave_member &member : group.members)
+    if (has_functions(member)) starts[{member.kind, member.range}];
   for (size_t k : group.slaves) {
-    int32_t number = 0;
-    for (const slave_range &slave_range : layout.slaves->slaves[k].ranges) {
-      if (slave_range.kind != kind || number++ != range) continue;
-      starts.push_back(slave_range.bit_offset);
-      break;
+    int32_t number[2] = {0, 0};
+    for (const slave_range &range : layout.slaves->slaves[k].ranges) {
+      const auto found = starts.find({range.kind, number[range.kind == direction::input ? 0 : 1]++});
+      if (found != starts.end()) found->second.push_back(range.bit_offset);
     }
   }
   return starts;
@@ -108,17 +115,14 @@ bool in_bytes(const std::vector<int32_t> &starts) {
   return true;
 }
 
-// The tables of the ranges that members with functions lie in.
-void add_range_tables(section_output *out, const slave_layout &layout, const slave_group &group,
-                      const std::string &pi) {
-  for (size_t m = 0; m < group.members.size(); ++m) {
-    const slave_member &member = group.members[m];
-    bool written = false;
-    for (size_t earlier = 0; earlier < m; ++earlier)
-      written |= has_functions(group.members[earlier]) && group.members[earlier].kind == member.kind &&
-                 group.members[earlier].range == member.range;
-    if (!has_functions(member) || written) continue;
-    const std::vector<int32_t> starts = range_starts(layout, group, member.kind, member.range);
+// The tables of the ranges that members with functions lie in, in the
+// order of their first member.
+void add_range_tables(section_output *out, const std::map<range_key, std::vector<int32_t>> &starts_of,
+                      const slave_group &group, const std::string &pi) {
+  std::set<range_key> written;
+  for (const slave_member &member : group.members) {
+    if (!has_functions(member) || !written.insert({member.kind, member.range}).second) continue;
+    const std::vector<int32_t> &starts = starts_of.at({member.kind, member.range});
     const bool bytes = in_bytes(starts);
     out->add("/* Where each slave's range starts, in ", bytes ? "bytes" : "bits", ". */\n",
              "static inline const uint32_t *", starts_table(pi, group, member.kind, member.range), "(void) {\n",
@@ -130,9 +134,8 @@ void add_range_tables(section_output *out, const slave_layout &layout, const sla
 
 // The functions of one member: over slave i of the group, and over one
 // slave's own data.
-void add_member_functions(section_output *out, const variable_list &list, const slave_layout &layout,
-                          const slave_group &group, const slave_member &member, const header_naming &naming,
-                          const std::string &pi) {
+void add_member_functions(section_output *out, const variable_list &list, const slave_group &group,
+                          const slave_member &member, bool bytes, const header_naming &naming, const std::string &pi) {
   const access_type type = member_access_type(member);
   const int32_t bits = member.bit_length;
   bool aligned = bits == type.width;
@@ -142,7 +145,6 @@ void add_member_functions(section_output *out, const variable_list &list, const 
   const std::string image = pi + "_image", index = pi + "_i", slave_data = pi + "_slave_data";
   const std::string count = std::to_string(group.slaves.size()) + "u";
   const std::string start = starts_table(pi, group, member.kind, member.range) + "()[" + index + "]";
-  const bool bytes = in_bytes(range_starts(layout, group, member.kind, member.range));
   const std::string bit_base = bytes ? start + " * 8u" : start;
   add_value_functions(out, type, bits,
                       value_function{stem, input ? "_in_" : "_out_", member.identifier, image, index, count, bit_base,
@@ -165,9 +167,11 @@ int write_groups_section(FILE *file, const variable_list &list, const slave_layo
   for (size_t g = 0; g < groups.groups.size(); ++g) {
     const slave_group &group = groups.groups[g];
     add_group_macros(&out, static_cast<int64_t>(g), group, naming.upper);
-    add_range_tables(&out, layout, group, pi);
+    const std::map<range_key, std::vector<int32_t>> starts = range_starts(layout, group);
+    add_range_tables(&out, starts, group, pi);
     for (const slave_member &member : group.members)
-      if (has_functions(member)) add_member_functions(&out, list, layout, group, member, naming, pi);
+      if (has_functions(member))
+        add_member_functions(&out, list, group, member, in_bytes(starts.at({member.kind, member.range})), naming, pi);
   }
   out.add("\n");
   out.flush();
