@@ -227,4 +227,24 @@ TEST(SlaveCaptureTest, ALaterFieldReplacesAnEarlierOne) {
   }
 }
 
+// The problems of a slave are listed in document order, by where the value
+// that counts stands, however its Info and ranges interleave; a slave that
+// a cut document leaves open still has its problems listed.
+TEST(SlaveCaptureTest, ProblemsInDocumentOrder) {
+  const auto kinds_and_texts = [](const slave_list &slaves) {
+    std::vector<std::string> listed;
+    for (const slave_problem &problem : slaves.problems)
+      listed.push_back(std::to_string(static_cast<int>(problem.element)) + ":" + problem.text);
+    return listed;
+  };
+  const slave_list interleaved = parse_slaves_every_way(config(
+      "<Slave><Info><ProductCode>early</ProductCode><VendorId>v</VendorId><PhysAddr>p</PhysAddr>"
+      "<SerialNo>s</SerialNo></Info>"
+      "<ProcessData><Recv><BitStart>r</BitStart><BitLength>8</BitLength></Recv></ProcessData>"
+      "<Info><ProductCode>c</ProductCode><SerialNo>5</SerialNo></Info></Slave>"));
+  EXPECT_EQ(kinds_and_texts(interleaved), (std::vector<std::string>{"2:v", "0:p", "6:r", "3:c"}));
+  const slave_list cut = parse_slaves_every_way("<EtherCATConfig><Config><Slave><Info><PhysAddr>x</PhysAddr>");
+  EXPECT_EQ(kinds_and_texts(cut), (std::vector<std::string>{"0:x"}));
+}
+
 }  // namespace

@@ -41,6 +41,7 @@ struct configured_slave {
 enum class slave_number : uint8_t {
   phys_addr, auto_inc_addr, vendor_id, product_code, revision_no, serial_no, bit_start, bit_length,
 };
+constexpr int info_number_count = 6;  // the Info numbers, phys_addr to serial_no
 
 // A number of a slave that the reader reports: an Info field then counts
 // as missing, a range is left out.

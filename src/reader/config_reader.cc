@@ -6,6 +6,7 @@
 
 #include "model/stdio_file.h"
 #include "reader/parse_context.h"
+#include "reader/slave_capture.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ bool parse_piece(document_parse *parse, const char *data, size_t size, bool is_f
 // The result, with what the handlers noted of the document however the
 // reading ended.
 read_result finish(document_parse *parse, read_result result) {
+  end_slaves(&parse->context.slaves);
   result.process_image_seen = parse->context.process_image_seen;
   result.root_name = std::move(parse->context.root_name);
   result.path_notices = std::move(parse->context.path_notices);

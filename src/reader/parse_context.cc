@@ -268,8 +268,8 @@ static void set_place(parse_context *context, slave_event event) {
   const text_position at = current_position(*context);
   slave_list *slaves = context->slaves.slaves;
   if (event == slave_event::slave_problem) {
-    slaves->problems.back().line = at.line;
-    slaves->problems.back().column = at.column;
+    context->slaves.placed->line = at.line;
+    context->slaves.placed->column = at.column;
   } else {
     slaves->startup_problems.back().line = at.line;
     slaves->startup_problems.back().column = at.column;

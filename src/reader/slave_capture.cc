@@ -1,5 +1,6 @@
 #include "reader/slave_capture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -62,6 +63,8 @@ void begin_slaves(slave_reading *reading, slave_list *slaves, bool with_startup)
   reading->in_range = false;
   reading->range_kind = direction::input;
   reading->slave_problems_from = reading->range_problems_from = 0;
+  for (std::optional<slave_problem> &pending : reading->info_problems) pending.reset();
+  reading->placed = nullptr;
   reading->bit_start = reading->bit_length = {number_reading::absent, 0};
   reading->open = slave_element::none;
   empty_text(reading);
@@ -112,8 +115,8 @@ void start_in_slave(slave_reading *reading, const char *name) {
   }
 }
 
-// A field or range value given again counts by its last value, as a
-// variable's does: what was said of an earlier one goes.
+// A range value given again counts by its last value, as a variable's
+// does: what was said of an earlier one goes.
 void forget_problem(slave_reading *reading, slave_number kind, size_t from) {
   std::vector<slave_problem> &problems = reading->slaves->problems;
   for (size_t at = from; at < problems.size(); ++at) {
@@ -123,11 +126,9 @@ void forget_problem(slave_reading *reading, slave_number kind, size_t from) {
   }
 }
 
-void add_problem(slave_reading *reading, slave_number kind, number_fault fault) {
-  slave_list *slaves = reading->slaves;
-  slaves->problems.push_back(slave_problem{slaves->slaves.size() - 1, kind, fault,
-                                           std::string(reading->text, static_cast<size_t>(reading->text_length)),
-                                           0, 0});
+slave_problem make_problem(const slave_reading &reading, slave_number kind, number_fault fault) {
+  return slave_problem{reading.slaves->slaves.size() - 1, kind, fault,
+                       std::string(reading.text, static_cast<size_t>(reading.text_length)), 0, 0};
 }
 
 // Stores the text of an Info number; true when it is reported.
@@ -143,10 +144,13 @@ bool capture_info_number(slave_reading *reading, slave_field field, slave_number
     slave.present |= field_bit(field);
   else
     slave.present &= ~field_bit(field);
-  forget_problem(reading, kind, reading->slave_problems_from);
+  std::optional<slave_problem> &pending = reading->info_problems[static_cast<int>(kind)];
   const std::optional<number_fault> fault = reading_fault(number.reading);
-  if (fault) add_problem(reading, kind, *fault);
-  return fault.has_value();
+  pending.reset();  // given again, it counts by its last value, as a variable's does
+  if (!fault) return false;
+  pending = make_problem(*reading, kind, *fault);
+  reading->placed = &*pending;
+  return true;
 }
 
 // Stores the text of a BitStart or BitLength; true when it is reported.
@@ -156,8 +160,11 @@ bool capture_range_number(slave_reading *reading, whole_number *number, slave_nu
   if (!fault && kind == slave_number::bit_length && number->reading == number_reading::number && number->value < 1)
     fault = number_fault::below_one;
   forget_problem(reading, kind, reading->range_problems_from);
-  if (fault) add_problem(reading, kind, *fault);
-  return fault.has_value();
+  if (!fault) return false;
+  std::vector<slave_problem> &problems = reading->slaves->problems;
+  problems.push_back(make_problem(*reading, kind, *fault));
+  reading->placed = &problems.back();
+  return true;
 }
 
 // The end of the element whose text is kept; true when a problem was added.
@@ -196,6 +203,23 @@ void end_range(slave_reading *reading, const read_options &options) {
     return;
   }
   reading->slaves->slaves.back().ranges.push_back(slave_range{reading->range_kind, offset, length.value});
+}
+
+// The Info problems of the slave that ends join its range problems, all in
+// document order.
+void add_info_problems(slave_reading *reading) {
+  std::vector<slave_problem> &problems = reading->slaves->problems;
+  const auto middle = static_cast<std::ptrdiff_t>(problems.size());
+  for (std::optional<slave_problem> &pending : reading->info_problems) {
+    if (pending) problems.push_back(std::move(*pending));
+    pending.reset();
+  }
+  const auto before = [](const slave_problem &a, const slave_problem &b) {
+    return a.line != b.line ? a.line < b.line : a.column < b.column;
+  };
+  std::sort(problems.begin() + middle, problems.end(), before);
+  std::inplace_merge(problems.begin() + static_cast<std::ptrdiff_t>(reading->slave_problems_from),
+                     problems.begin() + middle, problems.end(), before);
 }
 
 }  // namespace
@@ -244,7 +268,7 @@ slave_event slave_end(slave_reading *reading, const read_options &options) {
     }
     if (reading->slave_depth == 3 && reading->in_range) end_range(reading, options);
     if (reading->slave_depth == 2) reading->part = slave_part::none;
-    --reading->slave_depth;
+    if (--reading->slave_depth == 0) add_info_problems(reading);
   }
   if (depth <= 1) reading->in_config = false;
   if (depth == 0) reading->in_root = false;
@@ -258,4 +282,8 @@ void slave_text(slave_reading *reading, const char *characters, int length) {
   if (!slave_wants_text(*reading)) return;
   reading->text_length = append_element_text(reading->text, reading->text_length, &reading->text_cut, characters,
                                              length);
+}
+
+void end_slaves(slave_reading *reading) {
+  if (reading->slaves != nullptr && reading->slave_depth > 0) add_info_problems(reading);
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "model/slave_list.h"
 #include "reader/read_options.h"
@@ -44,8 +45,14 @@ struct slave_reading {
   bool in_range;       // a Send or Recv of the ProcessData is open
   direction range_kind;
   // Where the problems of the open slave, and of its open range, start in
-  // the list's problems: a field given again replaces what was said of it.
+  // the list's problems: a range value given again replaces what was said
+  // of it.
   size_t slave_problems_from, range_problems_from;
+  // The problem of each Info number of the open slave, by its value given
+  // last: they join the list, in document order, when the slave ends, so
+  // that a field given again never searches the list.
+  std::optional<slave_problem> info_problems[info_number_count];
+  slave_problem *placed;  // the problem the last event added, whose place the caller sets
   whole_number bit_start, bit_length;  // of the open range
   slave_element open;  // the element whose text is kept, or none
   // The text since the last tag, cut as a variable's texts are.
@@ -59,7 +66,8 @@ struct slave_reading {
 void begin_slaves(slave_reading *reading, slave_list *slaves, bool with_startup = false);
 
 // What an event added that has a place in the document, which the caller
-// then sets on the last of that list.
+// then sets: on reading.placed for a slave problem, on the last start-up
+// problem for the other.
 enum class slave_event : uint8_t { none, slave_problem, startup_problem };
 
 // The events of the document. Both throw std::bad_alloc when no memory is
@@ -67,6 +75,9 @@ enum class slave_event : uint8_t { none, slave_problem, startup_problem };
 slave_event slave_start(slave_reading *reading, const char *name, const char **attributes = nullptr);
 slave_event slave_end(slave_reading *reading, const read_options &options);
 void slave_text(slave_reading *reading, const char *characters, int length);
+// The end of the reading, where it stopped: the problems of a slave left
+// open join the list.
+void end_slaves(slave_reading *reading);
 // Whether the text of the open element is read: the handler passes the
 // blanks between elements over without a call.
 inline bool slave_wants_text(const slave_reading &reading) {
