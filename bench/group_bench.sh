@@ -118,3 +118,28 @@ done
 awk -v b="$(median <"$work/base.times")" -v g="$(median <"$work/groups.times")" -v bi="$(cat "$work/base.instructions")" \
   -v gi="$(cat "$work/groups.instructions")" 'BEGIN {
   printf "| --slaves --access | %.3f | %d | 1.00 |\n| --groups | %.3f | %d | %.3f (time %.2f) |\n", b, bi, g, gi, gi / bi, g / b }'
+
+echo
+# One group of many members: two alike slaves of 100,000 one-byte inputs
+# each. A group writes one table per range its members lie in, found in
+# one pass, so that the run grows with the members and not their square.
+awk -v n=100000 'BEGIN {
+  printf "<EtherCATConfig><Config>"
+  for (s = 0; s < 2; s++)
+    printf "<Slave><Info><Name>Dev %d</Name><VendorId>2</VendorId><ProductCode>16</ProductCode></Info>" \
+      "<ProcessData><Recv><BitStart>%d</BitStart><BitLength>%d</BitLength></Recv></ProcessData></Slave>", s + 1, 208 + s * n * 8, n * 8
+  printf "<ProcessImage><Inputs>"
+  for (s = 0; s < 2; s++)
+    for (i = 0; i < n; i++)
+      printf "<Variable><Name>Dev %d.v%d</Name><DataType>USINT</DataType><BitSize>8</BitSize><BitOffs>%d</BitOffs></Variable>", s + 1, i, 208 + (s * n + i) * 8
+  printf "</Inputs></ProcessImage></Config></EtherCATConfig>\n"
+}' >"$work/members.xml"
+"$tool" --strict --groups "$work/members.xml" "$work/members.h" && grep -q '^#define ECAT_GROUP_COUNT 1$' "$work/members.h" ||
+  { echo "group_bench: the two slaves make no group" >&2; exit 1; }
+echo "Two alike slaves of 100,000 members each, one group: the median of $runs runs each, alternating."
+echo
+echo "| run | median s | vs --slaves --access |"
+echo "|---|---|---|"
+alternate base "$tool --slaves --access $work/members.xml $work/base.h" groups "$tool --groups $work/members.xml $work/groups.h"
+awk -v b="$(median <"$work/base.times")" -v g="$(median <"$work/groups.times")" 'BEGIN {
+  printf "| --slaves --access | %.3f | 1.00 |\n| --groups | %.3f | %.2f |\n", b, g, g / b }'
